@@ -1,0 +1,36 @@
+#pragma once
+// An interned, immutable text: equal texts share one symbol, so comparing
+// and hashing cost a pointer operation. The table lives for the process.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace orlun {
+
+class symbol {
+public:
+    symbol();                        // the empty text
+    explicit symbol(std::string_view text);
+    symbol(const char* text) : symbol(std::string_view(text)) {}
+
+    const std::string& str() const { return *text_; }
+    std::string_view view() const { return *text_; }
+    bool empty() const { return text_->empty(); }
+
+    friend bool operator==(symbol a, symbol b) { return a.text_ == b.text_; }
+    friend bool operator!=(symbol a, symbol b) { return a.text_ != b.text_; }
+
+    std::size_t hash() const { return std::hash<const void*>()(text_); }
+
+private:
+    const std::string* text_;
+};
+
+} // namespace orlun
+
+template <>
+struct std::hash<orlun::symbol> {
+    std::size_t operator()(orlun::symbol s) const noexcept { return s.hash(); }
+};

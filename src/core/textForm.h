@@ -1,0 +1,28 @@
+#pragma once
+// The one place where values become text: reals, quoted texts and facts, as the
+// log lines, the fact file and the real-number fields show them.
+
+#include <string>
+#include <string_view>
+
+#include "shared_domain.h"
+
+namespace orlun {
+
+class textForm {
+public:
+    // The shortest decimal text that reads back to the same double, with ".0"
+    // added to whole numbers; "nan", "inf" and "-inf" for the others.
+    static void appendReal(std::string& out, double value);
+    static std::string real(double value);
+
+    // Double quotes with \\ \" \n \r \t and \uXXXX for other characters below U+0020.
+    static void appendQuoted(std::string& out, std::string_view text);
+    static std::string quoted(std::string_view text);
+
+    // f("Name","Value")
+    static void appendFact(std::string& out, const fact& f);
+    static std::string factText(const fact& f);
+};
+
+} // namespace orlun
