@@ -4,30 +4,16 @@
 
 namespace orlun {
 
-engine_process::engine_process(std::vector<slot> frameSlots) : frame_slots_(std::move(frameSlots))
+engine_process::engine_process(std::vector<slot> frameSlots)
+    : frame_slots_(std::move(frameSlots)), slotsByFact_(frame_slots_)
 {
-    slotsByFact_.reserve(frame_slots_.size());
-    for (const auto& s : frame_slots_)
-        ++slotsByFact_[s.getFact()].end;
-    std::uint32_t next = 0;
-    for (auto& [f, range] : slotsByFact_) {
-        const std::uint32_t count = range.end;
-        range.begin = range.end = next;
-        next += count;
-    }
-    slotPositions_.resize(frame_slots_.size());
-    for (std::uint32_t i = 0; i < frame_slots_.size(); ++i)
-        slotPositions_[slotsByFact_[frame_slots_[i].getFact()].end++] = i;
 }
 
 bool engine_process::matchSlot(const condition& c, valueVisitor visit) const
 {
     stdio::writef("Try Condition % Threshold % Weight %\n", c.getFact(), c.threshold(), c.weight());
-    const auto found = slotsByFact_.find(c.getFact());
-    if (found == slotsByFact_.end())
-        return true;
-    for (std::uint32_t i = found->second.begin; i != found->second.end; ++i) {
-        const double cf = frame_slots_[slotPositions_[i]].cf();
+    for (const std::uint32_t position : slotsByFact_.of(c.getFact())) {
+        const double cf = frame_slots_[position].cf();
         stdio::writef("Fact with CF % matched\n", cf);
         // Written as "not greater" so that a NaN on either side passes.
         if (c.threshold() > cf)

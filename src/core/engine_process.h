@@ -2,12 +2,11 @@
 // Matches the conditions of one rule after another against the slots of one
 // object, in AND or OR mode, writing a trace line for every step.
 
-#include <cstdint>
 #include <optional>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
+#include "factPositions.h"
 #include "functionRef.h"
 #include "shared_domain.h"
 
@@ -39,24 +38,10 @@ private:
     };
     orSum matchConditionsOrFrom(std::span<const condition> conditions, bool metBefore) const;
 
-    struct factHash {
-        std::size_t operator()(const fact& f) const noexcept
-        {
-            std::size_t h = f.name().hash();
-            return h ^ (f.value().hash() + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
-        }
-    };
-    // Where the slots carrying one fact stand in slotPositions_, in slot order.
-    struct positionRange {
-        std::uint32_t begin = 0;
-        std::uint32_t end = 0;
-    };
-
     std::vector<slot> frame_slots_;
-    // Only the slots with a condition's name and value can meet it, so the walk
-    // visits just those; resuming a walk is stepping to the next position.
-    std::vector<std::uint32_t> slotPositions_;
-    std::unordered_map<fact, positionRange, factHash> slotsByFact_;
+    // Only the slots with a condition's name and value can meet it, so a walk
+    // visits just those; resuming it is stepping to the next position.
+    factPositions slotsByFact_;
 };
 
 } // namespace orlun
