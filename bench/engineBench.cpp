@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -154,11 +155,11 @@ void storeEnumerationOnly(benchmark::State& state)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * pairsPerPass));
 }
 
-// One trace line with a fact and two reals into the null sink.
-void writef_nullSink(benchmark::State& state)
+// One trace line with a fact and two reals, as matching writes most often.
+void writefInto(benchmark::State& state, std::shared_ptr<outputSink> into)
 {
     const auto before = stdio::sink();
-    stdio::setSink(std::make_shared<nullSink>());
+    stdio::setSink(std::move(into));
     const fact f("name1", "value2");
     double threshold = 0.3;
     for (auto _ : state) {
@@ -169,6 +170,9 @@ void writef_nullSink(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+void writef_nullSink(benchmark::State& state) { writefInto(state, std::make_shared<nullSink>()); }
+void writef_lastLinesSink(benchmark::State& state) { writefInto(state, std::make_shared<lastLinesSink>(1000)); }
+
 } // namespace
 
 BENCHMARK(tagging_nullSink)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -176,5 +180,6 @@ BENCHMARK(tagging_lastLinesSink)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(tagging_standardOutputToFile)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(storeEnumerationOnly)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(writef_nullSink);
+BENCHMARK(writef_lastLinesSink);
 
 BENCHMARK_MAIN();

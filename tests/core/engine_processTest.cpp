@@ -49,6 +49,12 @@ const auto O = mode_type::or_mode;
 
 std::vector<matchCase> cases()
 {
+    // Summed first to last, these would give 0.6000000000000001.
+    const std::vector<slot> threeMetSlots{sn("a", "b", 0.1), sn("c", "d", 0.2), sn("e", "f", 0.3)};
+    const std::vector<condition> threeMet{c("a", "b", 0, 1), c("c", "d", 0, 1), c("e", "f", 0, 1)};
+    const std::string threeMetLines = tryC("a", "b", "0.0", "1.0") + hit("0.1") + P + tryC("c", "d", "0.0", "1.0") +
+                                      hit("0.2") + P + tryC("e", "f", "0.0", "1.0") + hit("0.3") + P +
+                                      aw("0.3", "0.2") + aw("0.5", "0.1");
     return {
         {"object without slots, AND stops at the first condition", {}, {c("a", "b", 0.5, 1), c("c", "d", 0.5, 1)}, A,
          AND + tryC("a", "b", "0.5", "1.0"), std::nullopt},
@@ -71,12 +77,7 @@ std::vector<matchCase> cases()
              aw("-1.0", "0.0"),
          -1.0},
         {"AND without conditions has no value", {sn("a", "b", 1)}, {}, A, AND, std::nullopt},
-        {"sums run from the last condition back to the first",
-         {sn("a", "b", 0.1), sn("c", "d", 0.2), sn("e", "f", 0.3)},
-         {c("a", "b", 0, 1), c("c", "d", 0, 1), c("e", "f", 0, 1)}, A,
-         AND + tryC("a", "b", "0.0", "1.0") + hit("0.1") + P + tryC("c", "d", "0.0", "1.0") + hit("0.2") + P +
-             tryC("e", "f", "0.0", "1.0") + hit("0.3") + P + aw("0.3", "0.2") + aw("0.5", "0.1"),
-         0.6},
+        {"AND sums from the last condition back to the first", threeMetSlots, threeMet, A, AND + threeMetLines, 0.6},
         {"each product is rounded before it is summed", {sn("a", "b", 0.1), sn("c", "d", 0.3)},
          {c("a", "b", 0, 3), c("c", "d", 0, -1)}, A,
          AND + tryC("a", "b", "0.0", "3.0") + hit("0.1") + P + tryC("c", "d", "0.0", "-1.0") + hit("0.3") + P +
@@ -107,12 +108,7 @@ std::vector<matchCase> cases()
          OR + tryC("a", "b", "0.5", "1.0") + tryC("c", "d", "0.3", "2.0") + hit("0.4") + P +
              tryC("e", "f", "0.5", "1.0") + aw("0.0", "0.8") + aw("0.8", "0.0"),
          0.8},
-        {"OR sums from the last condition back to the first",
-         {sn("a", "b", 0.1), sn("c", "d", 0.2), sn("e", "f", 0.3)},
-         {c("a", "b", 0, 1), c("c", "d", 0, 1), c("e", "f", 0, 1)}, O,
-         OR + tryC("a", "b", "0.0", "1.0") + hit("0.1") + P + tryC("c", "d", "0.0", "1.0") + hit("0.2") + P +
-             tryC("e", "f", "0.0", "1.0") + hit("0.3") + P + aw("0.3", "0.2") + aw("0.5", "0.1"),
-         0.6},
+        {"OR sums from the last condition back to the first", threeMetSlots, threeMet, O, OR + threeMetLines, 0.6},
         {"OR with no condition met has no value", {sn("a", "b", 0.1)}, {c("a", "b", 0.5, 1), c("c", "d", 0.5, 1)}, O,
          OR + tryC("a", "b", "0.5", "1.0") + hit("0.1") + tryC("c", "d", "0.5", "1.0"), std::nullopt},
         {"OR without conditions has no value", {sn("a", "b", 1)}, {}, O, OR, std::nullopt},
