@@ -15,7 +15,7 @@ bool engine_process::matchSlot(const condition& c, valueVisitor visit) const
     for (const std::uint32_t position : slotsByFact_.of(c.getFact())) {
         const double cf = frame_slots_[position].cf();
         stdio::writef("Fact with CF % matched\n", cf);
-        // Written as "not greater" so that a NaN on either side passes.
+        // False when either side is NaN, so such a slot passes.
         if (c.threshold() > cf)
             continue;
         stdio::writef("Threshold passed\n");
