@@ -1,6 +1,7 @@
 #include "lastLinesSink.h"
 
-#include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace orlun {
 
@@ -8,47 +9,64 @@ namespace {
 
 std::size_t countNewlines(std::string_view text)
 {
-    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    std::size_t n = 0;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
+        ++n;
+        ++p;
+    }
+    return n;
 }
 
 } // namespace
 
-lastLinesSink::lastLinesSink(std::size_t maxLines) : maxLines_(maxLines) {}
+lastLinesSink::lastLinesSink(std::size_t maxLines) : maxLines_(maxLines), ring_(std::bit_ceil(maxLines + 16)), lineEnds_(ring_.size())
+{
+}
+
+std::size_t lastLinesSink::formatNewlines(std::string_view format)
+{
+    // Formats are literals, and nearly always the same few: remember them by address.
+    auto& recent = recent_[(reinterpret_cast<std::uintptr_t>(format.data()) >> 3) % recent_.size()];
+    if (recent.data != format.data() || recent.size != format.size())
+        recent = {format.data(), format.size(), countNewlines(format)};
+    return recent.newlines;
+}
 
 void lastLinesSink::put(std::string_view format, std::span<const logValue> values)
 {
-    entry e;
-    if (!spare_.empty()) {
-        e = std::move(spare_.back());
-        spare_.pop_back();
-    }
-    e.format.assign(format);
-    e.newlines = countNewlines(format);
-    e.endsLine = !format.empty() && format.back() == '\n';
-    e.values.resize(values.size());
+    if (count_ == ring_.size())
+        grow();
+    entry& e = at(count_);
+    e.format = format;
+    std::size_t newlines = formatNewlines(format);
+    e.count = values.size();
+    if (values.size() > e.values.size())
+        e.more.resize(values.size() - e.values.size());
+    e.texts.clear();
     for (std::size_t i = 0; i < values.size(); ++i) {
-        auto& target = e.values[i];
-        std::visit(
-            [&](const auto& v) {
-                using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, std::string_view>) {
-                    // Reuse the slot's string when it already holds one.
-                    if (auto* s = std::get_if<std::string>(&target))
-                        s->assign(v);
-                    else
-                        target.template emplace<std::string>(v);
-                    e.newlines += countNewlines(v);
-                } else if constexpr (std::is_same_v<T, symbol>) {
-                    target = v;
-                    e.newlines += countNewlines(v.view());
-                } else {
-                    target = v;
-                }
-            },
-            values[i]);
+        const logValue& value = values[i];
+        switch (value.index()) {
+        case 0: {
+            // Texts come from write(), whose lines must be counted; a symbol
+            // with a line end inside is rare and only makes the ring keep more.
+            const std::string_view text = std::get<0>(value);
+            e.value(i) = textRange{static_cast<std::uint32_t>(e.texts.size()), static_cast<std::uint32_t>(text.size())};
+            e.texts.append(text);
+            newlines += countNewlines(text);
+            break;
+        }
+        case 1: e.value(i) = std::get<1>(value); break;
+        case 2: e.value(i) = std::get<2>(value); break;
+        case 3: e.value(i) = std::get<3>(value); break;
+        default: e.value(i) = std::get<4>(value); break;
+        }
     }
-    newlines_ += e.newlines;
-    entries_.push_back(std::move(e));
+    const bool endsLine = !format.empty() && format.back() == '\n';
+    lineEnds_[(first_ + count_) & (ring_.size() - 1)] = static_cast<std::uint32_t>(newlines * 2 + endsLine);
+    ++count_;
+    newlines_ += newlines;
     ++generation_;
     dropOldEntries();
 }
@@ -57,37 +75,52 @@ void lastLinesSink::dropOldEntries()
 {
     // The oldest entry may go once the entries after it hold the last maxLines
     // whole lines without any of its text.
-    auto droppable = [&](const entry& e) {
-        const std::size_t rest = newlines_ - e.newlines;
-        return rest > maxLines_ || (rest == maxLines_ && e.endsLine);
-    };
-    while (entries_.size() > 1 && droppable(entries_.front())) {
-        newlines_ -= entries_.front().newlines;
-        if (spare_.size() < 64)
-            spare_.push_back(std::move(entries_.front()));
-        entries_.pop_front();
+    while (count_ > 1) {
+        const std::uint32_t oldest = lineEnds_[first_];
+        const std::size_t rest = newlines_ - oldest / 2;
+        if (!(rest > maxLines_ || (rest == maxLines_ && (oldest & 1))))
+            return;
+        newlines_ = rest;
+        first_ = (first_ + 1) & (ring_.size() - 1);
+        --count_;
     }
+}
+
+void lastLinesSink::grow()
+{
+    std::vector<entry> larger(ring_.size() * 2);
+    std::vector<std::uint32_t> largerLineEnds(larger.size());
+    for (std::size_t i = 0; i < count_; ++i) {
+        largerLineEnds[i] = lineEnds_[(first_ + i) & (ring_.size() - 1)];
+        larger[i] = std::move(at(i));
+    }
+    ring_ = std::move(larger);
+    lineEnds_ = std::move(largerLineEnds);
+    first_ = 0;
 }
 
 std::string lastLinesSink::text() const
 {
     std::string all;
     std::vector<logValue> view;
-    for (const auto& e : entries_) {
+    for (std::size_t i = 0; i < count_; ++i) {
+        const entry& e = at(i);
         view.clear();
-        for (const auto& v : e.values)
-            std::visit(
-                [&](const auto& x) {
-                    if constexpr (std::is_same_v<std::decay_t<decltype(x)>, std::string>)
-                        view.emplace_back(std::string_view(x));
-                    else
-                        view.emplace_back(x);
-                },
-                v);
+        for (std::size_t v = 0; v < e.count; ++v) {
+            const keptValue& kept = e.value(v);
+            if (const auto* range = std::get_if<textRange>(&kept))
+                view.emplace_back(std::string_view(e.texts).substr(range->offset, range->size));
+            else
+                std::visit([&](const auto& v) {
+                    if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, textRange>)
+                        view.emplace_back(v);
+                }, kept);
+        }
         formatLine(all, e.format, view);
     }
-    // The oldest kept entry may end more whole lines than fit: cut from the front.
-    std::size_t excess = newlines_ > maxLines_ ? newlines_ - maxLines_ : 0;
+    // Keep the last maxLines whole lines and what follows them.
+    std::size_t excess = countNewlines(all);
+    excess = excess > maxLines_ ? excess - maxLines_ : 0;
     std::size_t cut = 0;
     for (; excess > 0; --excess)
         cut = all.find('\n', cut) + 1;
@@ -114,8 +147,7 @@ std::vector<std::string> lastLinesSink::lines() const
 
 void lastLinesSink::clear()
 {
-    entries_.clear();
-    newlines_ = 0;
+    first_ = count_ = newlines_ = 0;
     ++generation_;
 }
 

@@ -23,8 +23,9 @@ using logValue = std::variant<std::string_view, symbol, double, fact, objectRef>
 class outputSink {
 public:
     virtual ~outputSink() = default;
-    // Each "%" (and "%N", "%V") of format takes the next value. The values may
-    // refer to the caller's storage: a sink that keeps them must copy them.
+    // Each "%" (and "%N", "%V") of format takes the next value. The format is a
+    // string literal and may be kept as it is; the values may refer to the
+    // caller's storage, so a sink that keeps them must copy them.
     virtual void put(std::string_view format, std::span<const logValue> values) = 0;
 };
 

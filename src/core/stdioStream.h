@@ -29,15 +29,17 @@ inline orlun::logValue toLogValue(const orlun::fact& f) { return f; }
 inline orlun::logValue toLogValue(orlun::objectRef r) { return r; }
 } // namespace detail
 
-// Each "%" takes the next value; "%N" and "%V" print as "%" does.
-template <class... Values>
-void writef(std::string_view format, const Values&... values)
+// Each "%" takes the next value; "%N" and "%V" print as "%" does. The format
+// is a string literal, so that sinks may keep it without copying.
+template <std::size_t Size, class... Values>
+void writef(const char (&format)[Size], const Values&... values)
 {
+    const std::string_view text(format, Size - 1);
     if constexpr (sizeof...(Values) == 0) {
-        currentSink().put(format, {});
+        currentSink().put(text, {});
     } else {
         const orlun::logValue array[] = {detail::toLogValue(values)...};
-        currentSink().put(format, array);
+        currentSink().put(text, array);
     }
 }
 

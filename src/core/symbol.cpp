@@ -29,7 +29,11 @@ const std::string* intern(std::string_view text)
 
 } // namespace
 
-symbol::symbol() : text_(intern({})) {}
+symbol::symbol()
+{
+    static const std::string* const empty = intern({});
+    text_ = empty;
+}
 
 symbol::symbol(std::string_view text) : text_(intern(text)) {}
 

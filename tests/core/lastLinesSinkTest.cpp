@@ -51,3 +51,16 @@ TEST(lastLinesSink, valuesAreCopiedAndFormattedLater)
     EXPECT_NE(sink.generation(), before);
     EXPECT_EQ(sink.text(), "");
 }
+
+TEST(lastLinesSink, aLongUnendedLineIsKeptWhole)
+{
+    lastLinesSink sink(2);
+    writeLine(sink, "first\n", {});
+    for (int i = 0; i < 5000; ++i)
+        writeLine(sink, "%", {std::string_view("x")});
+    writeLine(sink, "\nlast\n", {});
+    const auto lines = sink.lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], std::string(5000, 'x'));
+    EXPECT_EQ(lines[1], "last");
+}
