@@ -46,8 +46,8 @@ void data_factFile::insert_frame(symbol objectID, std::vector<slot> slots)
 
 void data_factFile::get_frame(symbol objectID, const slotsVisitor& visit) const
 {
-    for (const auto& slots : frames_.snapshotOfKey(objectID))
-        if (!visit(*slots))
+    for (const auto& frame : frames_.snapshotOfKey(objectID))
+        if (!visit(frame->data))
             return;
 }
 
@@ -56,20 +56,27 @@ bool data_factFile::add_derived_fact(symbol objectID, const slot& s)
     auto* frame = frames_.firstWithKey(objectID);
     if (!frame)
         return false;
-    const auto& held = *frame->data;
+    // Decide before changing anything: compare_slot may refuse.
+    const auto& held = frame->data;
+    auto replaced = std::ranges::find_if(
+        held, [&](const slot& h) { return shared_domain::compare_slot(h, s) == compareResult::equal; });
+    const auto position = replaced - held.begin();
+
+    if (replaced != held.end()) {
+        if (auto* slots = frames_.editable(frame)) {
+            (*slots)[static_cast<std::size_t>(position)] = s;
+            std::rotate(slots->begin(), slots->begin() + position, slots->begin() + position + 1);
+            frames_.moveToFront(frame);
+            return true;
+        }
+    }
     std::vector<slot> slots;
     slots.reserve(held.size() + 1);
     slots.push_back(s);
-    bool replaced = false;
-    for (const auto& h : held) {
-        if (!replaced && shared_domain::compare_slot(h, s) == compareResult::equal) {
-            replaced = true;
-            continue;
-        }
-        slots.push_back(h);
-    }
-    frames_.erase(frame);
-    insert_frame(objectID, std::move(slots));
+    for (auto h = held.begin(); h != held.end(); ++h)
+        if (h != replaced)
+            slots.push_back(*h);
+    frames_.replaceAtFront(frame, std::move(slots));
     return true;
 }
 
@@ -80,8 +87,8 @@ void data_factFile::add_rule(symbol ruleName, rule_body body)
 
 void data_factFile::get_rule(symbol ruleName, const bodyVisitor& visit) const
 {
-    for (const auto& body : rules_.snapshotOfKey(ruleName))
-        if (!visit(*body))
+    for (const auto& rule : rules_.snapshotOfKey(ruleName))
+        if (!visit(rule->data))
             return;
 }
 
@@ -110,8 +117,8 @@ bool data_factFile::delete_rule(symbol ruleName)
 
 void data_factFile::loop_frame(const frameVisitor& visit) const
 {
-    for (const auto& [objectID, slots] : frames_.snapshot())
-        if (!visit(objectID, *slots))
+    for (const auto& frame : frames_.snapshot())
+        if (!visit(frame->key, frame->data))
             return;
 }
 
@@ -127,17 +134,19 @@ void data_factFile::loop_match(const matchVisitor& visit) const
 
 void data_factFile::loop_rule(const ruleVisitor& visit) const
 {
-    for (const auto& [ruleName, body] : rules_.snapshot())
-        if (!visit(ruleName, *body))
+    for (const auto& rule : rules_.snapshot())
+        if (!visit(rule->key, rule->data))
             return;
 }
 
 void data_factFile::loop_rule(const ruleFieldsVisitor& visit) const
 {
-    for (const auto& [ruleName, body] : rules_.snapshot())
-        if (!visit(ruleName, body->domain(), body->tag(), body->description(), body->conditions(),
-                   body->relevance(), body->mode()))
+    for (const auto& rule : rules_.snapshot()) {
+        const rule_body& body = rule->data;
+        if (!visit(rule->key, body.domain(), body.tag(), body.description(), body.conditions(), body.relevance(),
+                   body.mode()))
             return;
+    }
 }
 
 void data_factFile::add_match(symbol objectID, symbol domain, symbol tag, symbol ruleName,
@@ -148,20 +157,19 @@ void data_factFile::add_match(symbol objectID, symbol domain, symbol tag, symbol
 
 void data_factFile::delete_derived_facts()
 {
-    // Collect first: the frames moved to the front must not be visited again.
-    std::vector<keyedSequence<std::vector<slot>>::node*> present;
-    present.reserve(frames_.size());
-    for (auto* n = frames_.first(); n; n = n->next)
-        present.push_back(n);
-    for (auto* frame : present) {
-        const auto& held = *frame->data;
+    // Taken first: the frames moved to the front must not be visited again.
+    for (auto* frame : frames_.nodes()) {
+        const auto& held = frame->data;
         if (std::ranges::all_of(held, shared_domain::filter_native_slot))
             continue;
+        if (auto* slots = frames_.editable(frame)) {
+            std::erase_if(*slots, [](const slot& s) { return !shared_domain::filter_native_slot(s); });
+            frames_.moveToFront(frame);
+            continue;
+        }
         std::vector<slot> native;
         std::ranges::copy_if(held, std::back_inserter(native), shared_domain::filter_native_slot);
-        symbol objectID = frame->key;
-        frames_.erase(frame);
-        insert_frame(objectID, std::move(native));
+        frames_.replaceAtFront(frame, std::move(native));
     }
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // Records in an exact storage order with an index from key to that key's
 // records, also in storage order: adding at either end, finding the first
-// record of a key and removing any record all cost O(1).
+// record of a key, moving a record to the front and removing any record all
+// cost O(1). Records are counted references, so an enumeration can hold the
+// records present when it started while the sequence changes under it.
 
-#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -15,13 +16,34 @@ namespace orlun {
 template <class Data>
 class keyedSequence {
 public:
-    struct node {
+    class node {
+    public:
         symbol key;
-        std::shared_ptr<const Data> data;
+        Data data; // never changed while a handle other than the sequence's holds the node
+
+    private:
+        friend class keyedSequence;
+        node(symbol k, Data d) : key(k), data(std::move(d)) {}
         node* prev = nullptr;
         node* next = nullptr;
         node* prevSameKey = nullptr;
         node* nextSameKey = nullptr;
+        unsigned references = 1; // the sequence's own, while linked
+    };
+
+    // Keeps one record alive, linked or not. One thread only: the count is plain.
+    class handle {
+    public:
+        explicit handle(node* n) : n_(n) { ++n_->references; }
+        handle(const handle& other) : handle(other.n_) {}
+        handle(handle&& other) noexcept : n_(std::exchange(other.n_, nullptr)) {}
+        handle& operator=(handle other) noexcept { std::swap(n_, other.n_); return *this; }
+        ~handle() { if (n_) release(n_); }
+        const node* operator->() const { return n_; }
+        const node& operator*() const { return *n_; }
+
+    private:
+        node* n_;
     };
 
     keyedSequence() = default;
@@ -29,8 +51,8 @@ public:
     keyedSequence& operator=(const keyedSequence&) = delete;
     ~keyedSequence() { clear(); }
 
-    void pushBack(symbol key, Data data) { linkBack(makeNode(key, std::move(data))); }
-    void pushFront(symbol key, Data data) { linkFront(makeNode(key, std::move(data))); }
+    void pushBack(symbol key, Data data) { linkBack(new node(key, std::move(data))); }
+    void pushFront(symbol key, Data data) { linkFront(new node(key, std::move(data))); }
 
     node* firstWithKey(symbol key) const
     {
@@ -40,23 +62,49 @@ public:
 
     void erase(node* n)
     {
-        (n->prev ? n->prev->next : head_) = n->next;
-        (n->next ? n->next->prev : tail_) = n->prev;
-        auto entry = index_.find(n->key);
-        auto& [first, last] = entry->second;
-        (n->prevSameKey ? n->prevSameKey->nextSameKey : first) = n->nextSameKey;
-        (n->nextSameKey ? n->nextSameKey->prevSameKey : last) = n->prevSameKey;
-        if (!first)
-            index_.erase(entry);
-        --size_;
-        delete n;
+        unlink(n);
+        unlinkKey(n, index_.find(n->key));
+        release(n);
+    }
+
+    // The record's data for a change in place, or nullptr while an enumeration
+    // still reads it (then the record must be replaced instead).
+    Data* editable(node* n) { return n->references == 1 ? &n->data : nullptr; }
+
+    // Replaces a record by one with the same key and new data at the front of all.
+    void replaceAtFront(node* n, Data data)
+    {
+        if (Data* own = editable(n)) {
+            *own = std::move(data);
+            moveToFront(n);
+            return;
+        }
+        const symbol key = n->key;
+        erase(n);
+        pushFront(key, std::move(data));
+    }
+
+    void moveToFront(node* n)
+    {
+        unlink(n);
+        n->prev = nullptr;
+        n->next = head_;
+        (head_ ? head_->prev : tail_) = n;
+        head_ = n;
+        ++size_;
+        if (n->prevSameKey) { // not yet first of its key: it is now
+            auto entry = index_.find(n->key);
+            unlinkKey(n, entry);
+            linkKeyFirst(n, entry->second);
+        }
     }
 
     void clear()
     {
         for (node* n = head_; n;) {
             node* next = n->next;
-            delete n;
+            n->prev = n->next = n->prevSameKey = n->nextSameKey = nullptr;
+            release(n);
             n = next;
         }
         head_ = tail_ = nullptr;
@@ -65,34 +113,68 @@ public:
     }
 
     std::size_t size() const { return size_; }
-    node* first() const { return head_; }
 
-    // The records present now, in storage order, kept alive for the caller
-    // even if the sequence changes while it goes through them.
-    std::vector<std::pair<symbol, std::shared_ptr<const Data>>> snapshot() const
+    // The records present now, in storage order.
+    std::vector<handle> snapshot() const
     {
-        std::vector<std::pair<symbol, std::shared_ptr<const Data>>> all;
+        std::vector<handle> all;
         all.reserve(size_);
         for (node* n = head_; n; n = n->next)
-            all.emplace_back(n->key, n->data);
+            all.emplace_back(n);
         return all;
     }
 
-    std::vector<std::shared_ptr<const Data>> snapshotOfKey(symbol key) const
+    // The linked records without holding them: for changes made by the owner itself.
+    std::vector<node*> nodes() const
     {
-        std::vector<std::shared_ptr<const Data>> all;
+        std::vector<node*> all;
+        all.reserve(size_);
+        for (node* n = head_; n; n = n->next)
+            all.push_back(n);
+        return all;
+    }
+
+    std::vector<handle> snapshotOfKey(symbol key) const
+    {
+        std::vector<handle> all;
         for (node* n = firstWithKey(key); n; n = n->nextSameKey)
-            all.push_back(n->data);
+            all.emplace_back(n);
         return all;
     }
 
 private:
-    static node* makeNode(symbol key, Data data)
+    using keyRange = std::pair<node*, node*>;
+
+    static void release(node* n)
     {
-        auto* n = new node;
-        n->key = key;
-        n->data = std::make_shared<const Data>(std::move(data));
-        return n;
+        if (--n->references == 0)
+            delete n;
+    }
+
+    void unlink(node* n)
+    {
+        (n->prev ? n->prev->next : head_) = n->next;
+        (n->next ? n->next->prev : tail_) = n->prev;
+        --size_;
+    }
+
+    void unlinkKey(node* n, typename std::unordered_map<symbol, keyRange>::iterator entry)
+    {
+        auto& [first, last] = entry->second;
+        (n->prevSameKey ? n->prevSameKey->nextSameKey : first) = n->nextSameKey;
+        (n->nextSameKey ? n->nextSameKey->prevSameKey : last) = n->prevSameKey;
+        n->prevSameKey = n->nextSameKey = nullptr;
+        if (!first)
+            index_.erase(entry);
+    }
+
+    static void linkKeyFirst(node* n, keyRange& range)
+    {
+        auto& [first, last] = range;
+        n->prevSameKey = nullptr;
+        n->nextSameKey = first;
+        (first ? first->prevSameKey : last) = n;
+        first = n;
     }
 
     void linkBack(node* n)
@@ -112,17 +194,14 @@ private:
         n->next = head_;
         (head_ ? head_->prev : tail_) = n;
         head_ = n;
-        auto& [first, last] = index_[n->key];
-        n->nextSameKey = first;
-        (first ? first->prevSameKey : last) = n;
-        first = n;
+        linkKeyFirst(n, index_[n->key]);
         ++size_;
     }
 
     node* head_ = nullptr;
     node* tail_ = nullptr;
     std::size_t size_ = 0;
-    std::unordered_map<symbol, std::pair<node*, node*>> index_;
+    std::unordered_map<symbol, keyRange> index_;
 };
 
 } // namespace orlun

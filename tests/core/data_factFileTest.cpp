@@ -282,3 +282,19 @@ TEST(data_factFile, indexStaysExactThroughMixedChanges)
     EXPECT_FALSE(dal.delete_frame("k"));
     EXPECT_EQ(frames(dal), "");
 }
+
+TEST(add_derived_fact, anEnumerationKeepsSeeingTheSlotsItWasGiven)
+{
+    data_factFile dal("kb");
+    dal.append_frame("a", {mk("t", "v", 0.1, D), mk("x", "y", 1, N)});
+    dal.append_frame("b", {});
+    std::vector<std::string> seen;
+    dal.loop_frame([&](symbol id, const std::vector<slot>& slots) {
+        dal.add_derived_fact("a", mk("t", "v", 0.9, D));
+        dal.delete_derived_facts();
+        seen.push_back(id.str() + show(slots));
+        return true;
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"a[t=v:0.1d x=y:1.0n]", "b[]"}));
+    EXPECT_EQ(frames(dal), "a[x=y:1.0n] b[]");
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Matches the conditions of one rule after another against the slots of one
+// object, in AND or OR mode, writing a trace line for every step.
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "factPositions.h"
+#include "functionRef.h"
+#include "shared_domain.h"
+
+namespace orlun {
+
+class engine_process {
+public:
+    // Receives each value in turn and returns whether to go on with the next.
+    using valueVisitor = functionRef<bool(double)>;
+
+    explicit engine_process(std::vector<slot> frameSlots);
+
+    // Each enumerator returns false when its visitor stopped it, true when it
+    // ran out of values.
+    bool matchSlot(const condition& c, valueVisitor visit) const;
+    bool matchConditions(std::span<const condition> conditions, mode_type mode, valueVisitor visit) const;
+    bool matchConditionsAnd(std::span<const condition> conditions, valueVisitor visit) const;
+    bool matchConditionsOr(std::span<const condition> conditions, valueVisitor visit) const;
+
+    // The first value of matchConditions; nothing further is tried or written.
+    std::optional<double> firstMatchValue(std::span<const condition> conditions, mode_type mode) const;
+
+    const std::vector<slot>& frame_slots() const { return frame_slots_; }
+
+private:
+    struct orSum {
+        double value;
+        bool anyMet;
+    };
+    orSum matchConditionsOrFrom(std::span<const condition> conditions, bool metBefore) const;
+
+    std::vector<slot> frame_slots_;
+    // Only the slots with a condition's name and value can meet it, so a walk
+    // visits just those; resuming it is stepping to the next position.
+    factPositions slotsByFact_;
+};
+
+} // namespace orlun
