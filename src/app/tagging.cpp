@@ -1,0 +1,93 @@
+#include "tagging.h"
+
+#include "checkButton.h"
+#include "dialogFont.h"
+#include "engine.h"
+#include "groupBox.h"
+#include "stdioStream.h"
+#include "taskWindow.h"
+
+namespace orlun {
+
+tagging* tagging::display(taskWindow* parent)
+{
+    auto* dialog = new tagging(parent);
+    dialog->show();
+    return dialog;
+}
+
+tagging::tagging(taskWindow* parent) : dialog(parent)
+{
+    generatedInitialize();
+    parentTaskWindow = parent;
+    theEngine = parent->getEngine();
+    checkBoxClearMatches_ctl->setChecked(true);
+}
+
+void tagging::generatedInitialize()
+{
+    setFont(dialogFont::get());
+    setText("Tagging");
+    setRect(50, 40, 330, 160);
+    setDecoration({titleButton::closeButton});
+    setState({70});
+
+    auto rowButton = [this](button* b, int x) {
+        b->setPosition(x, 98);
+        b->setSize(56, 16);
+        b->setDefaultHeight(false);
+        b->setAnchors({anchor::right, anchor::bottom});
+        return b;
+    };
+    ok_ctl = rowButton(button::newOk(this), 48);
+    ok_ctl->setClickResponder([this](button& source) { return onOkClick(source); });
+    cancel_ctl = rowButton(button::newCancel(this), 112);
+    help_ctl = rowButton(new button(this, "&Help"), 176);
+
+    groupBox_ctl = new groupBox(this, "Options");
+    groupBox_ctl->setPosition(28, 10);
+    groupBox_ctl->setSize(220, 74);
+
+    auto option = [this](const char* caption, int y) {
+        auto* box = new checkButton(groupBox_ctl, caption);
+        box->setPosition(11, y);
+        box->setWidth(192);
+        return box;
+    };
+    checkBoxClearMatches_ctl = option("Clear matches from previous run before tagging", 8);
+    checkBoxStoreTags_ctl = option("Store tags as derived facts on object", 26);
+    checkBoxClearFacts_ctl = option("Clear derived facts from object before tagging", 44);
+
+    setDefaultButton(ok_ctl);
+}
+
+button::actionResponse tagging::onOkClick(button&)
+{
+    const std::shared_ptr<data_accessLayer> dal = theEngine.get()->getDAL();
+    // All three are read first: the steps keep their order whatever was ticked when.
+    const bool clearMatches = checkBoxClearMatches_ctl->getChecked();
+    const bool storeTags = checkBoxStoreTags_ctl->getChecked();
+    const bool clearFacts = checkBoxClearFacts_ctl->getChecked();
+
+    if (clearMatches) {
+        stdio::write("Clearing previous matches.\n");
+        dal->delete_matches();
+    }
+    if (storeTags)
+        stdio::write("Stroring tags as new facts.\n");
+    if (clearFacts) {
+        stdio::write("Clearing derived facts.\n");
+        dal->delete_derived_facts();
+    }
+    stdio::write("Start tagging.\n");
+    theEngine.get()->tagging(storeTags);
+    stdio::write("Dumping result to console.\n");
+    dal->loop_match([](symbol objectID, symbol domain, symbol tag, symbol ruleName, double weightedRelevanceFactor) {
+        stdio::writef("ObjectID: %, Domain: %, Tag: %, RuleName: %, WeightedRelevanceFactor: %\n", objectID, domain,
+                      tag, ruleName, weightedRelevanceFactor);
+        return true;
+    });
+    return button::actionResponse::defaultAction;
+}
+
+} // namespace orlun
