@@ -1,5 +1,9 @@
 #include "factFileReader.h"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
+
 #include "readError.h"
 #include "termLexer.h"
 #include "textDecoder.h"
@@ -8,6 +12,42 @@ namespace orlun {
 
 namespace {
 
+// Names and values repeat through a file: a small direct-mapped cache in front
+// of the symbol table saves most of its lookups.
+class symbolCache {
+public:
+    symbol get(std::string_view text)
+    {
+        symbol& held = slots_[hashOf(text) & (size - 1)];
+        if (held.view() != text)
+            held = symbol(text);
+        return held;
+    }
+
+private:
+    static constexpr std::size_t size = 4096;
+
+    static std::uint64_t hashOf(std::string_view text)
+    {
+        std::uint64_t h = text.size() * 0x9E3779B97F4A7C15ull;
+        if (text.size() >= 8) {
+            std::uint64_t head, tail;
+            std::memcpy(&head, text.data(), 8);
+            std::memcpy(&tail, text.data() + text.size() - 8, 8);
+            h ^= head * 0xFF51AFD7ED558CCDull;
+            h ^= (tail ^ (tail >> 31)) * 0xC4CEB9FE1A85EC53ull;
+        } else {
+            for (unsigned char c : text)
+                h = (h ^ c) * 0x100000001B3ull;
+        }
+        return h ^ (h >> 32) ^ (h >> 17);
+    }
+
+    // A default symbol is the empty text, so an unused slot is a valid entry.
+    std::array<symbol, size> slots_;
+};
+
+template <class Units>
 class recordParser {
 public:
     recordParser(std::string_view text, const std::string& fileName) : lex_(text, fileName) {}
@@ -58,7 +98,7 @@ private:
         lex_.expect(')');
     }
 
-    symbol text() { return symbol(lex_.quoted()); }
+    symbol text() { return symbols_.get(lex_.quoted()); }
 
     fact factTerm()
     {
@@ -137,21 +177,43 @@ private:
         return rule_body(domain, tag, std::move(description), std::move(conditions), relevance, mode);
     }
 
-    termLexer lex_;
+    termLexer<Units> lex_;
+    symbolCache symbols_;
     std::vector<slot> slots_;
 };
+
+template <class Units>
+factFileContent parseChecked(std::string_view text, std::size_t bad, const char* fault, const std::string& fileName)
+{
+    if (bad != std::string_view::npos)
+        throw termLexer<Units>::errorAt(text, text.data() + bad, readError::invalidTerm, fileName, fault);
+    if (text.size() % Units::size)
+        throw termLexer<Units>::errorAt(text, text.data() + text.size() - 1, readError::unexpectedEnd, fileName,
+                                        "the last UTF-16 code unit lacks a byte");
+    return recordParser<Units>(text, fileName).all();
+}
 
 } // namespace
 
 factFileContent factFileReader::read(std::string_view bytes, const std::string& fileName)
 {
-    std::string storage;
-    return parse(textDecoder::decode(bytes, storage, fileName), fileName);
+    const auto encoding = textDecoder::detect(bytes);
+    const std::string_view text = bytes.substr(textDecoder::markSize(encoding));
+    switch (encoding) {
+    case textDecoder::encoding::utf16le:
+        return parseChecked<utf16leUnits>(text, textDecoder::invalidUtf16le(text), "unpaired UTF-16 surrogate",
+                                          fileName);
+    case textDecoder::encoding::utf8:
+        return parse(text, fileName);
+    case textDecoder::encoding::windows1252:
+        break;
+    }
+    return recordParser<utf8Units>(textDecoder::windows1252(text), fileName).all();
 }
 
 factFileContent factFileReader::parse(std::string_view text, const std::string& fileName)
 {
-    return recordParser(text, fileName).all();
+    return parseChecked<utf8Units>(text, textDecoder::invalidUtf8(text), "invalid UTF-8", fileName);
 }
 
 } // namespace orlun

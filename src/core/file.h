@@ -15,9 +15,6 @@ public:
 
     // Writes kb anew; the old file stays intact until the new one is complete.
     static void save(const std::string& fileName, const data_accessLayer& kb);
-
-    // The bytes of a file, or fileError.
-    static std::string readAll(const std::string& fileName);
 };
 
 } // namespace orlun

@@ -1,7 +1,5 @@
 #include "readError.h"
 
-#include <algorithm>
-
 namespace orlun {
 
 namespace {
@@ -23,19 +21,6 @@ readError::readError(const char* description, std::string fileName, std::size_t 
     : error(messageOf(description, fileName, line, column, detail), "file", "consult"), description_(description),
       fileName_(std::move(fileName)), line_(line), column_(column), detail_(std::move(detail))
 {
-}
-
-readError readError::at(const char* description, const std::string& fileName, std::string_view textBefore,
-                        std::string detail)
-{
-    const std::size_t lineStart = textBefore.rfind('\n') + 1; // npos + 1 == 0
-    const std::size_t line = 1 + static_cast<std::size_t>(std::ranges::count(textBefore, '\n'));
-    // UTF-8 continuation bytes belong to the character before them.
-    const std::size_t column =
-        1 + static_cast<std::size_t>(std::ranges::count_if(textBefore.substr(lineStart), [](char c) {
-            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-        }));
-    return readError(description, fileName, line, column, std::move(detail));
 }
 
 } // namespace orlun

@@ -1,11 +1,11 @@
 #pragma once
 // Text of a fact file that is not a valid sequence of records. Positions count
-// in the decoded text: line from 1, each "\n" starting a new one; column from 1,
-// in characters (code points, so a tab or a character outside the BMP is one).
+// in the text after the byte order mark: line from 1, each "\n" starting a new
+// one; column from 1, in characters (code points: a tab, a CR or a character
+// outside the BMP is one).
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 
 #include "error.h"
 
@@ -20,10 +20,6 @@ public:
 
     readError(const char* description, std::string fileName, std::size_t line, std::size_t column,
               std::string detail = {});
-
-    // The fault lies just after textBefore, the decoded text from its start.
-    static readError at(const char* description, const std::string& fileName, std::string_view textBefore,
-                        std::string detail = {});
 
     const std::string& description() const { return description_; }
     const std::string& fileName() const { return fileName_; }

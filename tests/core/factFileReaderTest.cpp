@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "data_factFile.h"
 #include "factFileReader.h"
 #include "factFileTesting.h"
 #include "readError.h"
@@ -16,7 +17,41 @@ using namespace factFileTesting;
 
 namespace {
 
-factFileContent parse(std::string_view text) { return factFileReader::parse(text, "kb.txt"); }
+// Reads the text both as UTF-8 (with its mark) and as UTF-16LE; both must agree.
+factFileContent parse(std::string_view text)
+{
+    const auto fromUtf8 = factFileReader::read("\xEF\xBB\xBF" + std::string(text), "kb.txt");
+    const auto fromUtf16 = factFileReader::read(utf16le(text), "kb.txt");
+    data_factFile a("a"), b("b");
+    for (const auto* content : {&fromUtf8, &fromUtf16}) {
+        auto& kb = content == &fromUtf8 ? a : b;
+        for (const auto& [id, slots] : content->frames)
+            kb.append_frame(id, slots);
+        for (const auto& [name, body] : content->rules)
+            kb.add_rule(name, body);
+        for (const auto& m : content->matches)
+            kb.add_match(m.objectID, m.domain, m.tag, m.ruleName, m.weightedRelevanceFactor);
+    }
+    EXPECT_EQ(textOf(a), textOf(b));
+    return fromUtf8;
+}
+
+// The error that reading the text raises, the same in UTF-8 and in UTF-16LE.
+readError errorOf(std::string_view text)
+{
+    auto attempt = [](const std::string& bytes) -> readError {
+        try {
+            factFileReader::read(bytes, "kb.txt");
+        } catch (const readError& e) {
+            return e;
+        }
+        return readError("none", "kb.txt", 0, 0);
+    };
+    const readError fromUtf8 = attempt("\xEF\xBB\xBF" + std::string(text));
+    const readError fromUtf16 = attempt(utf16le(text));
+    EXPECT_EQ(fromUtf8.userMessage(), fromUtf16.userMessage()) << text;
+    return fromUtf8;
+}
 
 double onlyMatchFactor(std::string_view real)
 {
@@ -32,10 +67,15 @@ std::string onlyObjectID(std::string_view quoted)
     return content.frames.at(0).first.str();
 }
 
-std::string decoded(const std::string& bytes)
+readError readingError(const std::string& bytes)
 {
-    std::string storage;
-    return std::string(textDecoder::decode(bytes, storage, "kb.txt"));
+    try {
+        factFileReader::read(bytes, "kb.txt");
+    } catch (const readError& e) {
+        return e;
+    }
+    ADD_FAILURE() << "read: " << bytes;
+    return readError("none", "kb.txt", 0, 0);
 }
 
 } // namespace
@@ -131,18 +171,13 @@ TEST(factFileReader, faultsRaiseTheirErrorAtTheirPosition)
         {"frame(\"a\",[])\r\n.\r\n(", readError::invalidTerm, 3, 1},
     };
     for (const auto& r : rows) {
-        try {
-            parse(r.text);
-            ADD_FAILURE() << "read: " << r.text;
-        } catch (const readError& e) {
-            EXPECT_EQ(e.description(), r.description) << r.text;
-            EXPECT_EQ(e.line(), r.line) << r.text;
-            EXPECT_EQ(e.column(), r.column) << r.text;
-            EXPECT_EQ(e.fileName(), "kb.txt");
-            const std::string where =
-                " in kb.txt at line " + std::to_string(r.line) + ", column " + std::to_string(r.column);
-            EXPECT_TRUE(e.userMessage().starts_with(r.description + where)) << e.userMessage();
-        }
+        const readError e = errorOf(r.text);
+        EXPECT_EQ(e.description(), r.description) << r.text;
+        EXPECT_EQ(e.line(), r.line) << r.text;
+        EXPECT_EQ(e.column(), r.column) << r.text;
+        EXPECT_EQ(e.fileName(), "kb.txt");
+        const std::string where = " in kb.txt at line " + std::to_string(r.line) + ", column " + std::to_string(r.column);
+        EXPECT_TRUE(e.userMessage().starts_with(r.description + where)) << e.userMessage();
     }
 }
 
@@ -151,7 +186,7 @@ TEST(textDecoder, windows1252MapsEveryByte)
     std::string all;
     for (int b = 1; b < 256; ++b)
         all += static_cast<char>(b);
-    const std::string text = decoded(all);
+    const std::string text = textDecoder::windows1252(all);
     std::string expected;
     for (int b = 1; b < 0x80; ++b)
         expected += static_cast<char>(b);
@@ -175,20 +210,28 @@ TEST(textDecoder, windows1252MapsEveryByte)
         put(c);
     EXPECT_EQ(text, expected);
     // FE FF is no mark: þÿ.
-    EXPECT_EQ(decoded("\xFE\xFFok"), "\xC3\xBE\xC3\xBFok");
-    EXPECT_EQ(textDecoder::detect("\xFE\xFF"), textDecoder::encoding::windows1252);
-    EXPECT_EQ(decoded("\xEF\xBB"), "\xC3\xAF\xC2\xBB"); // a cut UTF-8 mark is text too
-    EXPECT_EQ(decoded(""), "");
+    EXPECT_EQ(textDecoder::detect("\xFE\xFFok"), textDecoder::encoding::windows1252);
+    EXPECT_EQ(textDecoder::windows1252("\xFE\xFFok"), "\xC3\xBE\xC3\xBFok");
+    EXPECT_EQ(textDecoder::detect("\xEF\xBB"), textDecoder::encoding::windows1252); // a cut UTF-8 mark
+    EXPECT_EQ(textDecoder::detect(""), textDecoder::encoding::windows1252);
 }
 
-TEST(textDecoder, marksChooseTheEncodingAndAreDropped)
+TEST(factFileReader, marksChooseTheEncodingAndAreDropped)
 {
-    EXPECT_EQ(decoded("\xEF\xBB\xBFz\xC3\xA9"), "z\xC3\xA9");
-    EXPECT_EQ(decoded(std::string("\xFF\xFEz\0\xE9\0\x3D\xD8\x00\xDE", 10)), "z\xC3\xA9\xF0\x9F\x98\x80");
-    EXPECT_EQ(decoded("\xFF\xFE"), "");
+    const std::string record = "match(\"z\xC3\xA9\xF0\x9F\x98\x80\",\"d\",\"t\",\"r\",1).";
+    for (const std::string& bytes : {utf16le(record), "\xEF\xBB\xBF" + record}) {
+        const auto content = factFileReader::read(bytes, "kb.txt");
+        ASSERT_EQ(content.matches.size(), 1u);
+        EXPECT_EQ(content.matches[0].objectID.str(), "z\xC3\xA9\xF0\x9F\x98\x80");
+    }
+    EXPECT_EQ(factFileReader::read("\xFF\xFE", "kb.txt").frames.size(), 0u);
+    // Without a mark the same bytes are Windows-1252 characters.
+    const auto ansi = factFileReader::read(record, "kb.txt");
+    EXPECT_EQ(ansi.matches.at(0).objectID.str(),
+              "z\xC3\x83\xC2\xA9\xC3\xB0\xC5\xB8\xCB\x9C\xE2\x82\xAC");
 }
 
-TEST(textDecoder, brokenEncodingsAreReadingErrorsWithPosition)
+TEST(factFileReader, brokenEncodingsAreReadingErrorsWithPosition)
 {
     struct row {
         std::string bytes;
@@ -208,14 +251,10 @@ TEST(textDecoder, brokenEncodingsAreReadingErrorsWithPosition)
         {std::string("\xFF\xFE" "a\0b", 5), readError::unexpectedEnd, 1, 2},                     // odd length
     };
     for (const auto& r : rows) {
-        try {
-            decoded(r.bytes);
-            ADD_FAILURE() << "decoded: " << r.bytes;
-        } catch (const readError& e) {
-            EXPECT_EQ(e.description(), r.description) << r.bytes;
-            EXPECT_EQ(e.line(), r.line) << r.bytes;
-            EXPECT_EQ(e.column(), r.column) << r.bytes;
-        }
+        const readError e = readingError(r.bytes);
+        EXPECT_EQ(e.description(), r.description) << r.bytes;
+        EXPECT_EQ(e.line(), r.line) << r.bytes;
+        EXPECT_EQ(e.column(), r.column) << r.bytes;
     }
 }
 
