@@ -1,8 +1,8 @@
 #include "factFileReader.h"
 
-#include <array>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "readError.h"
 #include "termLexer.h"
@@ -43,8 +43,9 @@ private:
         return h ^ (h >> 32) ^ (h >> 17);
     }
 
-    // A default symbol is the empty text, so an unused slot is a valid entry.
-    std::array<symbol, size> slots_;
+    // The empty text fills the unused slots: a valid entry, copied rather than
+    // looked up 4096 times.
+    std::vector<symbol> slots_ = std::vector<symbol>(size, symbol());
 };
 
 template <class Units>

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "textDecoder.h"
+
 namespace orlun {
 
 namespace {
@@ -27,25 +29,6 @@ int hexValue(char32_t c)
 }
 
 std::string quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
-
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 } // namespace
 
@@ -72,7 +55,7 @@ void utf16leUnits::appendUtf8(std::string& out, const char* from, const char* to
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = 0xFFFD;
         }
-        orlun::appendUtf8(out, c);
+        textDecoder::appendUtf8(out, c);
     }
 }
 
@@ -265,7 +248,7 @@ std::string_view termLexer<Units>::quoted()
                 c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
                 q += 6 * U;
             }
-            appendUtf8(scratch_, c);
+            textDecoder::appendUtf8(scratch_, c);
             q += 6 * U;
             continue;
         }

@@ -22,6 +22,8 @@ public:
     // lone last byte is not looked at.
     static std::size_t invalidUtf16le(std::string_view text);
 
+    static void appendUtf8(std::string& out, char32_t c);
+
     // Windows-1252 to UTF-8: every byte is one character; the five bytes that
     // the code page leaves undefined are the C1 control characters of their value.
     static std::string windows1252(std::string_view bytes);

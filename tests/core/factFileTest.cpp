@@ -384,3 +384,27 @@ TEST(factFile, saveAsKeepsTheNewNameAfterAFailure)
     EXPECT_EQ(readBytes(target), utf16le("match(\"o\",\"d\",\"t\",\"r\",1.0).\n"));
     EXPECT_FALSE(fs::exists(folder / "kb.txt"));
 }
+
+TEST(factFile, bytesThatAreNotUtf8AreWrittenAsReplacementCharacters)
+{
+    // Texts inside the program are UTF-8; anything else cannot be written as UTF-16.
+    scratchFolder folder;
+    data_factFile kb(folder / "kb.txt");
+    kb.append_frame(symbol("a\xFF" "b\xC3"), {});
+    kb.save();
+    data_factFile opened(folder / "kb.txt");
+    opened.openDatabase();
+    EXPECT_EQ(textOf(opened), "frame(\"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\",[]).\n");
+}
+
+TEST(factFile, opensAFileWrittenByHand)
+{
+    data_factFile kb(std::string(ORLUN_FIXTURES) + "/handWritten-windows1252.txt");
+    capturedOutput out;
+    kb.openDatabase();
+    EXPECT_EQ(textOf(kb), "frame(\"car 1\",[s(f(\"color\",\"red\"),1.0,native),s(f(\"price\",\"5\xE2\x82\xAC\"),0.75,derived)]).\n"
+                          "frame(\"caf\xC3\xA9\",[]).\n"
+                          "rule(\"red things\",rb(\"class\",\"red\",\"Everything \xE2\x80\x9Cred\xE2\x80\x9D\","
+                          "[c(f(\"color\",\"red\"),0.5,2.0)],1.5,or_mode)).\n"
+                          "match(\"car 1\",\"class\",\"red\",\"red things\",3.0).\n");
+}
