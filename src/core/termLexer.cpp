@@ -264,11 +264,12 @@ std::string_view termLexer<Units>::quoted()
 template <class Units>
 char32_t termLexer<Units>::hexEscape(const char* at)
 {
-    // at points to the backslash of \uXXXX.
-    if (unitsLeft(at) < 6)
-        failAt(end_, readError::unexpectedEnd, "incomplete \\u escape");
+    // at points to the backslash of \uXXXX. A character that is no digit is
+    // reported before the end, whatever the width of the characters after it.
     char32_t c = 0;
     for (std::size_t i = 2; i < 6; ++i) {
+        if (unitsLeft(at) <= i)
+            failAt(end_, readError::unexpectedEnd, "incomplete \\u escape");
         const int digit = hexValue(this->at(at, i));
         if (digit < 0)
             failAt(at, readError::invalidTerm, "\\u takes four hexadecimal digits");

@@ -181,6 +181,26 @@ TEST(factFileReader, faultsRaiseTheirErrorAtTheirPosition)
     }
 }
 
+// Inputs on which the fuzzer found UTF-8 and UTF-16LE to disagree.
+TEST(factFileReader, fuzzFindingsReadAlikeInBothEncodings)
+{
+    struct row {
+        const char* fixture;
+        const char* description;
+        std::size_t line, column;
+    };
+    const row rows[] = {
+        // "\u0" then a character that takes three UTF-8 bytes but one UTF-16 unit.
+        {"fuzz-shortUnicodeEscape.txt", readError::invalidTerm, 1, 10},
+    };
+    for (const auto& r : rows) {
+        const readError e = errorOf(readBytes(std::string(ORLUN_FIXTURES) + "/" + r.fixture));
+        EXPECT_EQ(e.description(), r.description) << r.fixture;
+        EXPECT_EQ(e.line(), r.line) << r.fixture;
+        EXPECT_EQ(e.column(), r.column) << r.fixture;
+    }
+}
+
 TEST(textDecoder, windows1252MapsEveryByte)
 {
     std::string all;
