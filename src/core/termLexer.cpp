@@ -241,7 +241,7 @@ std::string_view termLexer<Units>::quoted()
             if (c >= 0xDC00 && c <= 0xDFFF)
                 failAt(q, readError::invalidTerm, "unpaired surrogate escape");
             if (c >= 0xD800 && c <= 0xDBFF) {
-                const bool lowFollows = unitsLeft(q) >= 12 && at(q, 6) == '\\' && at(q, 7) == 'u';
+                const bool lowFollows = unitsLeft(q) >= 8 && at(q, 6) == '\\' && at(q, 7) == 'u';
                 const char32_t low = lowFollows ? hexEscape(q + 6 * U) : 0;
                 if (low < 0xDC00 || low > 0xDFFF)
                     failAt(q, readError::invalidTerm, "unpaired surrogate escape");

@@ -139,6 +139,7 @@ TEST(factFileReader, faultsRaiseTheirErrorAtTheirPosition)
         {"frame(\"a", readError::unexpectedEnd, 1, 9},
         {"frame(\"a\\", readError::unexpectedEnd, 1, 10},
         {"frame(\"\\u12", readError::unexpectedEnd, 1, 12},
+        {"frame(\"\\uD83D\\uDE", readError::unexpectedEnd, 1, 18},
         {"match(\"o\",\"d\",\"t\",\"r\",1.", readError::unexpectedEnd, 1, 25},
         {"match(\"o\",\"d\",\"t\",\"r\",-", readError::unexpectedEnd, 1, 24},
         // Comments.
@@ -161,6 +162,7 @@ TEST(factFileReader, faultsRaiseTheirErrorAtTheirPosition)
         {"frame(\"\\uD800\",[]).", readError::invalidTerm, 1, 8},
         {"frame(\"\\uDC00\\uD800\",[]).", readError::invalidTerm, 1, 8},
         {"frame(\"\\uD800\\u0041\",[]).", readError::invalidTerm, 1, 8},
+        {"frame(\"\\uD83D\\uDE\xE2\x82\xAC\",[]).", readError::invalidTerm, 1, 14},
         {"match(\"o\",\"d\",\"t\",\"r\",1e999).", readError::invalidTerm, 1, 23},
         {"match(\"o\",\"d\",\"t\",\"r\",.5).", readError::invalidTerm, 1, 23},
         {"match(\"o\",\"d\",\"t\",\"r\",1.x).", readError::invalidTerm, 1, 25},
