@@ -34,7 +34,8 @@ QString dialogFont::family()
 QFont dialogFont::get()
 {
     QFont font(family());
-    font.setPointSize(8);
+    // 8 points at the 96 dpi the dialog layouts were made for, whatever this screen reports.
+    font.setPixelSize(11);
     font.setStyleHint(QFont::SansSerif);
     return font;
 }
