@@ -11,6 +11,9 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -63,6 +66,15 @@ inline void click(QWidget* widget)
 {
     ASSERT_NE(widget, nullptr);
     QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+// Clicks a radio button on its indicator: Qt takes clicks only on the indicator and the label.
+inline void clickRadio(QRadioButton* b)
+{
+    QStyleOptionButton option;
+    option.initFrom(b);
+    const QRect indicator = b->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, b);
+    QTest::mouseClick(b, Qt::LeftButton, {}, indicator.center());
 }
 
 // Clicks the row at position, as the user selects it.
