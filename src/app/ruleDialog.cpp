@@ -190,8 +190,11 @@ void ruleDialog::onNewClick(QWidget*)
 
 void ruleDialog::onEditClick(QWidget*)
 {
-    if (const auto selected = findSelected())
-        ruleConditionDialog::display(this, selected->entry->c);
+    if (const auto selected = findSelected()) {
+        // A copy: the condition dialog's OK changes the store while it runs.
+        const condition c = selected->entry->c;
+        ruleConditionDialog::display(this, c);
+    }
 }
 
 void ruleDialog::onDeleteClick(QWidget*)
