@@ -2,6 +2,7 @@
 #include "taskWindow.h"
 
 #include "engine.h"
+#include "rulesOverviewForm.h"
 #include "stdioStream.h"
 #include "tagging.h"
 
@@ -23,7 +24,15 @@ void taskWindow::onDataTest(int)
 
 void taskWindow::onDataFacts(int) {}
 
-void taskWindow::onDataRules(int) {}
+void taskWindow::onDataRules(int)
+{
+    if (!rulesOverviewFormInstances.empty()) {
+        stdio::write("Switch to open rules form open\n");
+        return;
+    }
+    stdio::write("Open new rules overview form.\n");
+    rulesOverviewFormInstances.push_back(rulesOverviewForm::display(this));
+}
 
 void taskWindow::onToolsTagging(int)
 {

@@ -1,6 +1,8 @@
 #include <cstdio>
 
 #include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include "engine.h"
 #include "guiTestSupport.h"
 #include "projectMenu.h"
+#include "rulesOverviewForm.h"
 #include "tagging.h"
 #include "taskWindowSession.h"
 #include "toolbar.h"
@@ -27,7 +30,99 @@ std::string reference(const char* className, const void* address)
     return std::string(className) + "(" + text + ")";
 }
 
+// What tells one kind of overview form from the other.
+struct formKind {
+    const char* name;
+    int command;
+    const char* openLine;
+    const char* displayLine;
+    const char* switchLine;
+    const char* closingLine;
+    // The task window's list of open forms of this kind.
+    std::function<std::vector<QWidget*>(guiTest::openTaskWindow&)> recorded;
+    // The forms of this kind inside the task window.
+    std::function<std::vector<QWidget*>(guiTest::openTaskWindow&)> shown;
+};
+
+template <class Form>
+std::vector<QWidget*> widgets(const std::vector<Form*>& forms)
+{
+    return {forms.begin(), forms.end()};
+}
+
+template <class Form>
+std::vector<QWidget*> formsIn(guiTest::openTaskWindow& window)
+{
+    std::vector<QWidget*> found;
+    for (QMdiSubWindow* sub : window.mdiArea()->subWindowList())
+        if (auto* form = qobject_cast<Form*>(sub->widget()))
+            found.push_back(form);
+    return found;
+}
+
+const formKind rulesForm{"rules",
+                         projectMenu::dataRules,
+                         "Open new rules overview form.",
+                         "Display rules overview form",
+                         "Switch to open rules form open",
+                         "Closing rules overview form.",
+                         [](guiTest::openTaskWindow& w) { return widgets(w.rulesOverviewFormInstances); },
+                         formsIn<rulesOverviewForm>};
+
+class overviewForms : public commandsFixture, public ::testing::WithParamInterface<formKind> {};
+
 } // namespace
+
+TEST_P(overviewForms, openAtMostOneAndAgainAfterClosing)
+{
+    const formKind& kind = GetParam();
+    useKnowledgeBase();
+    newLines();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        choose(kind.command);
+        EXPECT_EQ(newLines(), (std::vector<std::string>{kind.openLine, kind.displayLine}));
+        const auto opened = kind.shown(*window);
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(kind.recorded(*window), opened);
+
+        choose(kind.command);
+        EXPECT_EQ(newLines(), (std::vector<std::string>{kind.switchLine}));
+        EXPECT_EQ(kind.shown(*window), opened);
+        EXPECT_EQ(kind.recorded(*window), opened);
+
+        QPointer<QWidget> form = opened.front();
+        if (round == 0)
+            qobject_cast<QMdiSubWindow*>(form->parentWidget())->close(); // the title bar's close button
+        else
+            QTest::mouseClick(guiTest::findByText<QWidget>(form, "Cancel"), Qt::LeftButton);
+        EXPECT_TRUE(guiTest::waitUntil([&] { return form.isNull(); }));
+        EXPECT_EQ(newLines(), (std::vector<std::string>{kind.closingLine}));
+        EXPECT_TRUE(kind.recorded(*window).empty());
+    }
+}
+
+TEST_P(overviewForms, aFormThatCannotBeMadeIsNotRecorded)
+{
+    const formKind& kind = GetParam();
+    // An engine without a data access layer, as File > Close leaves it; only
+    // the menu state keeps the command away, so send it directly.
+    window->theEngine = engine::create();
+    auto shown = guiTest::dismissNextError();
+    window->sendCommand(kind.command);
+    EXPECT_TRUE(shown->shown);
+    EXPECT_TRUE(kind.recorded(*window).empty());
+    EXPECT_TRUE(kind.shown(*window).empty());
+
+    useKnowledgeBase();
+    newLines();
+    choose(kind.command);
+    EXPECT_EQ(newLines(), (std::vector<std::string>{kind.openLine, kind.displayLine}));
+    EXPECT_EQ(kind.recorded(*window).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(bothKinds, overviewForms, ::testing::Values(rulesForm),
+                         [](const ::testing::TestParamInfo<formKind>& info) { return std::string(info.param.name); });
 
 TEST_F(commandsFixture, dataTestReportsTheEngineInEachState)
 {
