@@ -65,7 +65,7 @@ const std::string& fileBytes()
 {
     static const std::string bytes = [] {
         std::string all;
-        factFileWriter([&](std::string_view piece) { all += piece; }).write(knowledgeBase());
+        factFileWriter([&](std::string_view chunk) { all += chunk; }).write(knowledgeBase());
         return all;
     }();
     return bytes;
@@ -95,7 +95,7 @@ void writeFactFile(benchmark::State& state)
     std::size_t bytes = 0;
     for (auto _ : state) {
         bytes = 0;
-        factFileWriter([&](std::string_view piece) { bytes += piece.size(); }).write(kb);
+        factFileWriter([&](std::string_view chunk) { bytes += chunk.size(); }).write(kb);
     }
     report(state, bytes);
 }

@@ -25,7 +25,7 @@ std::string written(const orlun::factFileContent& content)
     for (const auto& m : content.matches)
         kb.add_match(m.objectID, m.domain, m.tag, m.ruleName, m.weightedRelevanceFactor);
     std::string bytes;
-    orlun::factFileWriter([&](std::string_view piece) { bytes += piece; }).write(kb);
+    orlun::factFileWriter([&](std::string_view chunk) { bytes += chunk; }).write(kb);
     return bytes;
 }
 

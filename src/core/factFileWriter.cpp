@@ -10,8 +10,8 @@ namespace orlun {
 
 namespace {
 
-// Converted and handed on in pieces of about this size.
-constexpr std::size_t pieceSize = 1 << 20;
+// Converted and handed on in chunks of about this size.
+constexpr std::size_t chunkSize = 1 << 20;
 
 void appendQuoted(std::string& out, symbol s) { textForm::appendQuoted(out, s.view()); }
 
@@ -108,7 +108,7 @@ void factFileWriter::appendMatch(std::string& out, symbol objectID, symbol domai
 void factFileWriter::endRecord()
 {
     text_ += ".\n";
-    if (text_.size() >= pieceSize)
+    if (text_.size() >= chunkSize)
         flush();
 }
 

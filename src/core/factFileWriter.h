@@ -14,7 +14,7 @@ namespace orlun {
 
 class factFileWriter {
 public:
-    // Receives the file's bytes in pieces, in order.
+    // Receives the file's bytes in chunks, in order.
     using byteSink = std::function<void(std::string_view bytes)>;
 
     explicit factFileWriter(byteSink sink);

@@ -1,6 +1,6 @@
 #include "lastLinesSink.h"
 
-#include <bit>
+#include <cstddef>
 #include <cstring>
 
 namespace orlun {
@@ -19,105 +19,131 @@ std::size_t countNewlines(std::string_view text)
     return n;
 }
 
+// The layout of one write in a buffer: a header, then per value its kind and
+// payload in 8-byte words; a text value's characters follow its length.
+struct header {
+    const char* format;
+    std::uint32_t formatSize;
+    std::uint32_t valueCount;
+};
+
+constexpr std::size_t word = 8;
+
+std::size_t rounded(std::size_t n) { return (n + word - 1) / word * word; }
+
+// The payload of a value as kept: the same alternatives as logValue, with a
+// text replaced by its length (its characters follow).
+struct keptValue {
+    std::uint64_t kind;
+    union {
+        std::uint64_t textSize;
+        symbol name;
+        double real;
+        fact term;
+        objectRef reference;
+    };
+    keptValue() : kind(0), textSize(0) {}
+};
+static_assert(std::is_trivially_copyable_v<symbol> && std::is_trivially_copyable_v<fact>);
+
 } // namespace
 
-lastLinesSink::lastLinesSink(std::size_t maxLines) : maxLines_(maxLines), ring_(std::bit_ceil(maxLines + 16)), lineEnds_(ring_.size())
-{
-}
+lastLinesSink::lastLinesSink(std::size_t maxLines) : maxLines_(maxLines) {}
 
-std::size_t lastLinesSink::formatNewlines(std::string_view format)
+std::size_t lastLinesSink::formatLineEnds(std::string_view format)
 {
     // Formats are literals, and nearly always the same few: remember them by address.
-    auto& recent = recent_[(reinterpret_cast<std::uintptr_t>(format.data()) >> 3) % recent_.size()];
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(format.data()));
+    auto& recent = recent_[(address * 0x9E3779B97F4A7C15ULL) >> 56]; // 256 places
     if (recent.data != format.data() || recent.size != format.size())
         recent = {format.data(), format.size(), countNewlines(format)};
-    return recent.newlines;
+    return recent.lineEnds;
 }
 
 void lastLinesSink::put(std::string_view format, std::span<const logValue> values)
 {
-    if (count_ == ring_.size())
-        grow();
-    entry& e = at(count_);
-    e.format = format;
-    std::size_t newlines = formatNewlines(format);
-    e.count = values.size();
-    if (values.size() > e.values.size())
-        e.more.resize(values.size() - e.values.size());
-    e.texts.clear();
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const logValue& value = values[i];
-        switch (value.index()) {
+    std::size_t need = sizeof(header) + values.size() * sizeof(keptValue);
+    for (const auto& value : values)
+        if (const auto* text = std::get_if<std::string_view>(&value))
+            need += rounded(text->size());
+    buffer& b = current_;
+    if (b.bytes.size() < b.used + need)
+        b.bytes.resize(std::max(b.bytes.size() * 2, b.used + need + 4096));
+
+    std::byte* at = b.bytes.data() + b.used;
+    const header h{format.data(), static_cast<std::uint32_t>(format.size()), static_cast<std::uint32_t>(values.size())};
+    std::memcpy(at, &h, sizeof h);
+    at += sizeof h;
+    std::size_t lineEnds = formatLineEnds(format);
+    for (const auto& value : values) {
+        // Each field goes straight to the buffer: staging a whole record on the
+        // stack costs a store-forwarding stall per value.
+        const std::uint64_t kind = value.index();
+        std::memcpy(at, &kind, sizeof kind);
+        std::byte* payload = at + offsetof(keptValue, textSize);
+        at += sizeof(keptValue);
+        switch (kind) {
         case 0: {
-            // Texts come from write(), whose lines must be counted; a symbol
-            // with a line end inside is rare and only makes the ring keep more.
             const std::string_view text = std::get<0>(value);
-            e.value(i) = textRange{static_cast<std::uint32_t>(e.texts.size()), static_cast<std::uint32_t>(text.size())};
-            e.texts.append(text);
-            newlines += countNewlines(text);
+            const std::uint64_t size = text.size();
+            std::memcpy(payload, &size, sizeof size);
+            std::memcpy(at, text.data(), text.size());
+            at += rounded(text.size());
+            // Texts come from write(), whose lines must be counted; a symbol
+            // with a line end inside is rare and only makes the buffers keep more.
+            lineEnds += countNewlines(text);
             break;
         }
-        case 1: e.value(i) = std::get<1>(value); break;
-        case 2: e.value(i) = std::get<2>(value); break;
-        case 3: e.value(i) = std::get<3>(value); break;
-        default: e.value(i) = std::get<4>(value); break;
+        case 1: std::memcpy(payload, &std::get<1>(value), sizeof(symbol)); break;
+        case 2: std::memcpy(payload, &std::get<2>(value), sizeof(double)); break;
+        case 3: std::memcpy(payload, &std::get<3>(value), sizeof(fact)); break;
+        default: std::memcpy(payload, &std::get<4>(value), sizeof(objectRef)); break;
         }
     }
-    const bool endsLine = !format.empty() && format.back() == '\n';
-    lineEnds_[(first_ + count_) & (ring_.size() - 1)] = static_cast<std::uint32_t>(newlines * 2 + endsLine);
-    ++count_;
-    newlines_ += newlines;
+    b.used = static_cast<std::size_t>(at - b.bytes.data());
+    b.lineEnds += lineEnds;
     ++generation_;
-    dropOldEntries();
-}
-
-void lastLinesSink::dropOldEntries()
-{
-    // The oldest entry may go once the entries after it hold the last maxLines
-    // whole lines without any of its text.
-    while (count_ > 1) {
-        const std::uint32_t oldest = lineEnds_[first_];
-        const std::size_t rest = newlines_ - oldest / 2;
-        if (!(rest > maxLines_ || (rest == maxLines_ && (oldest & 1))))
-            return;
-        newlines_ = rest;
-        first_ = (first_ + 1) & (ring_.size() - 1);
-        --count_;
+    if (b.lineEnds > maxLines_) {
+        std::swap(previous_, current_);
+        current_.used = 0;
+        current_.lineEnds = 0;
     }
 }
 
-void lastLinesSink::grow()
+void lastLinesSink::appendFormatted(std::string& out, const buffer& from)
 {
-    std::vector<entry> larger(ring_.size() * 2);
-    std::vector<std::uint32_t> largerLineEnds(larger.size());
-    for (std::size_t i = 0; i < count_; ++i) {
-        largerLineEnds[i] = lineEnds_[(first_ + i) & (ring_.size() - 1)];
-        larger[i] = std::move(at(i));
+    std::vector<logValue> values;
+    const std::byte* at = from.bytes.data();
+    const std::byte* end = at + from.used;
+    while (at < end) {
+        header h;
+        std::memcpy(&h, at, sizeof h);
+        at += sizeof h;
+        values.clear();
+        for (std::uint32_t i = 0; i < h.valueCount; ++i) {
+            keptValue kept;
+            std::memcpy(&kept, at, sizeof kept);
+            at += sizeof kept;
+            switch (kept.kind) {
+            case 0:
+                values.emplace_back(std::string_view(reinterpret_cast<const char*>(at), kept.textSize));
+                at += rounded(kept.textSize);
+                break;
+            case 1: values.emplace_back(kept.name); break;
+            case 2: values.emplace_back(kept.real); break;
+            case 3: values.emplace_back(kept.term); break;
+            default: values.emplace_back(kept.reference); break;
+            }
+        }
+        formatLine(out, std::string_view(h.format, h.formatSize), values);
     }
-    ring_ = std::move(larger);
-    lineEnds_ = std::move(largerLineEnds);
-    first_ = 0;
 }
 
 std::string lastLinesSink::text() const
 {
     std::string all;
-    std::vector<logValue> view;
-    for (std::size_t i = 0; i < count_; ++i) {
-        const entry& e = at(i);
-        view.clear();
-        for (std::size_t v = 0; v < e.count; ++v) {
-            const keptValue& kept = e.value(v);
-            if (const auto* range = std::get_if<textRange>(&kept))
-                view.emplace_back(std::string_view(e.texts).substr(range->offset, range->size));
-            else
-                std::visit([&](const auto& v) {
-                    if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, textRange>)
-                        view.emplace_back(v);
-                }, kept);
-        }
-        formatLine(all, e.format, view);
-    }
+    appendFormatted(all, previous_);
+    appendFormatted(all, current_);
     // Keep the last maxLines whole lines and what follows them.
     std::size_t excess = countNewlines(all);
     excess = excess > maxLines_ ? excess - maxLines_ : 0;
@@ -147,7 +173,8 @@ std::vector<std::string> lastLinesSink::lines() const
 
 void lastLinesSink::clear()
 {
-    first_ = count_ = newlines_ = 0;
+    previous_.used = current_.used = 0;
+    previous_.lineEnds = current_.lineEnds = 0;
     ++generation_;
 }
 

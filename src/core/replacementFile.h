@@ -20,8 +20,6 @@ public:
     void write(std::string_view bytes);
     void commit();
 
-    const std::string& temporaryName() const { return temporary_; }
-
 private:
     void discard();
 

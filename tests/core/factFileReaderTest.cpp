@@ -78,6 +78,24 @@ readError readingError(const std::string& bytes)
     return readError("none", "kb.txt", 0, 0);
 }
 
+struct errorRow {
+    std::string input;
+    const char* description;
+    std::size_t line, column;
+};
+
+// The error's kind and place, and a message that shows them.
+void expectError(const readError& e, const errorRow& r)
+{
+    SCOPED_TRACE(r.input);
+    EXPECT_EQ(e.description(), r.description);
+    EXPECT_EQ(e.line(), r.line);
+    EXPECT_EQ(e.column(), r.column);
+    EXPECT_EQ(e.fileName(), "kb.txt");
+    const std::string where = " in kb.txt at line " + std::to_string(r.line) + ", column " + std::to_string(r.column);
+    EXPECT_TRUE(e.userMessage().starts_with(r.description + where)) << e.userMessage();
+}
+
 } // namespace
 
 TEST(factFileReader, handWrittenLayoutCommentsAndIntegers)
@@ -127,12 +145,7 @@ TEST(factFileReader, escapesAndSurrogatePairs)
 
 TEST(factFileReader, faultsRaiseTheirErrorAtTheirPosition)
 {
-    struct row {
-        const char* text;
-        const char* description;
-        std::size_t line, column;
-    };
-    const row rows[] = {
+    const errorRow rows[] = {
         // The end comes too early.
         {"frame(\"a\",[", readError::unexpectedEnd, 1, 12},
         {"frame(\"a\",[])", readError::unexpectedEnd, 1, 14},
@@ -172,35 +185,19 @@ TEST(factFileReader, faultsRaiseTheirErrorAtTheirPosition)
         {"frame(\"\xC3\xA9\xF0\x9F\x98\x80\",x", readError::invalidTerm, 1, 12},
         {"frame(\"a\",[])\r\n.\r\n(", readError::invalidTerm, 3, 1},
     };
-    for (const auto& r : rows) {
-        const readError e = errorOf(r.text);
-        EXPECT_EQ(e.description(), r.description) << r.text;
-        EXPECT_EQ(e.line(), r.line) << r.text;
-        EXPECT_EQ(e.column(), r.column) << r.text;
-        EXPECT_EQ(e.fileName(), "kb.txt");
-        const std::string where = " in kb.txt at line " + std::to_string(r.line) + ", column " + std::to_string(r.column);
-        EXPECT_TRUE(e.userMessage().starts_with(r.description + where)) << e.userMessage();
-    }
+    for (const auto& r : rows)
+        expectError(errorOf(r.input), r);
 }
 
 // Inputs on which the fuzzer found UTF-8 and UTF-16LE to disagree.
 TEST(factFileReader, fuzzFindingsReadAlikeInBothEncodings)
 {
-    struct row {
-        const char* fixture;
-        const char* description;
-        std::size_t line, column;
-    };
-    const row rows[] = {
+    const errorRow rows[] = {
         // "\u0" then a character that takes three UTF-8 bytes but one UTF-16 unit.
         {"fuzz-shortUnicodeEscape.txt", readError::invalidTerm, 1, 10},
     };
-    for (const auto& r : rows) {
-        const readError e = errorOf(readBytes(std::string(ORLUN_FIXTURES) + "/" + r.fixture));
-        EXPECT_EQ(e.description(), r.description) << r.fixture;
-        EXPECT_EQ(e.line(), r.line) << r.fixture;
-        EXPECT_EQ(e.column(), r.column) << r.fixture;
-    }
+    for (const auto& r : rows)
+        expectError(errorOf(readBytes(std::string(ORLUN_FIXTURES) + "/" + r.input)), r);
 }
 
 TEST(textDecoder, windows1252MapsEveryByte)
@@ -255,12 +252,7 @@ TEST(factFileReader, marksChooseTheEncodingAndAreDropped)
 
 TEST(factFileReader, brokenEncodingsAreReadingErrorsWithPosition)
 {
-    struct row {
-        std::string bytes;
-        const char* description;
-        std::size_t line, column;
-    };
-    const row rows[] = {
+    const errorRow rows[] = {
         {"\xEF\xBB\xBF" "ab\n\xC3\xA9x\xC3(", readError::invalidTerm, 2, 3},  // cut sequence
         {"\xEF\xBB\xBF" "\xC0\x80", readError::invalidTerm, 1, 1},            // overlong
         {"\xEF\xBB\xBF" "a\xED\xA0\x80", readError::invalidTerm, 1, 2},       // encoded surrogate
@@ -272,12 +264,8 @@ TEST(factFileReader, brokenEncodingsAreReadingErrorsWithPosition)
         {std::string("\xFF\xFE" "a\0\x00\xD8", 6), readError::invalidTerm, 1, 2},                // high at the end
         {std::string("\xFF\xFE" "a\0b", 5), readError::unexpectedEnd, 1, 2},                     // odd length
     };
-    for (const auto& r : rows) {
-        const readError e = readingError(r.bytes);
-        EXPECT_EQ(e.description(), r.description) << r.bytes;
-        EXPECT_EQ(e.line(), r.line) << r.bytes;
-        EXPECT_EQ(e.column(), r.column) << r.bytes;
-    }
+    for (const auto& r : rows)
+        expectError(readingError(r.input), r);
 }
 
 TEST(textForm, exactRealsKeepTheBitsOfNaNs)

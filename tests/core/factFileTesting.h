@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "captureSink.h"
 #include "data_accessLayer.h"
 #include "factFileWriter.h"
 #include "stdioStream.h"
@@ -96,21 +97,6 @@ inline std::string textOf(const orlun::data_accessLayer& kb)
     return text;
 }
 
-class captureSink : public orlun::outputSink {
-public:
-    void put(std::string_view format, std::span<const orlun::logValue> values) override
-    {
-        orlun::formatLine(text, format, values);
-    }
-    std::string text;
-};
-
-struct capturedOutput {
-    std::shared_ptr<captureSink> sink = std::make_shared<captureSink>();
-    std::shared_ptr<orlun::outputSink> before = stdio::sink();
-    capturedOutput() { stdio::setSink(sink); }
-    ~capturedOutput() { stdio::setSink(before); }
-    const std::string& text() const { return sink->text; }
-};
+using orlunTest::capturedOutput;
 
 } // namespace factFileTesting
