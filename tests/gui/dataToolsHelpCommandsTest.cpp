@@ -129,21 +129,25 @@ TEST_F(commandsFixture, dataTestReportsTheEngineInEachState)
     choose(projectMenu::dataTest);
     EXPECT_EQ(newLines(), (std::vector<std::string>{"Engine NOT set."}));
 
-    const auto dal = useKnowledgeBase();
-    const engine* withDal = window->theEngine.get().get();
+    const std::string fileName = pathOf("kb.txt");
+    guiTest::answerNextFileDialog(fileName);
+    choose(projectMenu::fileNew);
+    newLines();
+    const std::shared_ptr<engine> opened = window->theEngine.get(); // kept, so that no later engine takes its address
+    const engine* withDal = opened.get();
+    const data_accessLayer* dal = window->getDAL().get();
     choose(projectMenu::dataTest);
     EXPECT_EQ(newLines(), (std::vector<std::string>{"Engine " + reference("engine", withDal) + " set.",
-                                                    "Data Access Layer " +
-                                                        reference("data_factFile",
-                                                                  static_cast<const data_accessLayer*>(dal.get())) +
-                                                        " set."}));
+                                                    "Data Access Layer " + reference("data_factFile", dal) + " set."}));
 
-    // As File > Close leaves it: an engine without a data access layer.
-    window->theEngine = engine::create();
-    window->activateMenue(false);
+    // Closed without saving: an engine without a data access layer.
+    guiTest::answerNextMessageBox(2);
+    choose(projectMenu::fileClose);
+    newLines();
+    const engine* withoutDal = window->theEngine.get().get();
+    EXPECT_NE(withoutDal, withDal);
     choose(projectMenu::dataTest);
-    EXPECT_EQ(newLines(), (std::vector<std::string>{"Engine " + reference("engine", window->theEngine.get().get()) +
-                                                        " set.",
+    EXPECT_EQ(newLines(), (std::vector<std::string>{"Engine " + reference("engine", withoutDal) + " set.",
                                                     "Data Access Layer NOT set."}));
 }
 
