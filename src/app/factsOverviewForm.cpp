@@ -3,6 +3,7 @@
 #include "baseOverviewListBox.h"
 #include "button.h"
 #include "data_accessLayer.h"
+#include "dialogButtons.h"
 #include "dialogFont.h"
 #include "frameDialog.h"
 #include "listBox.h"
@@ -45,17 +46,10 @@ void factsOverviewForm::generatedInitialize()
     setState({18, 17});
     addDestroyListener([this] { onDestroy(); });
 
-    ok_ctl = button::newOk(this);
-    ok_ctl->setPosition(48, 132);
-    cancel_ctl = button::newCancel(this);
-    cancel_ctl->setPosition(112, 132);
-    help_ctl = new button(this, "&Help");
-    help_ctl->setPosition(176, 132);
-    for (button* b : {ok_ctl, cancel_ctl, help_ctl}) {
-        b->setSize(56, 16);
-        b->setDefaultHeight(false);
-        b->setAnchors({anchor::right, anchor::bottom});
-    }
+    const dialogButtons buttons = dialogButtons::create(this, 132);
+    ok_ctl = buttons.ok;
+    cancel_ctl = buttons.cancel;
+    help_ctl = buttons.help;
 
     baseOverviewListBox_ctl = new baseOverviewListBox(this);
     baseOverviewListBox_ctl->setPosition(20, 6);

@@ -1,6 +1,7 @@
 #include "frameDialog.h"
 
 #include "baseOverviewListBox.h"
+#include "dialogButtons.h"
 #include "dialogFont.h"
 #include "editControl.h"
 #include "factsOverviewForm.h"
@@ -70,17 +71,10 @@ void frameDialog::generatedInitialize()
     auto* label = new textControl(this, "Object ID");
     label->setPosition(28, 8);
 
-    ok_ctl = button::newOk(this);
-    ok_ctl->setPosition(48, 162);
-    cancel_ctl = button::newCancel(this);
-    cancel_ctl->setPosition(112, 162);
-    help_ctl = new button(this, "&Help");
-    help_ctl->setPosition(176, 162);
-    for (button* b : {ok_ctl, cancel_ctl, help_ctl}) {
-        b->setSize(56, 16);
-        b->setDefaultHeight(false);
-        b->setAnchors({anchor::right, anchor::bottom});
-    }
+    const dialogButtons buttons = dialogButtons::create(this, 162);
+    ok_ctl = buttons.ok;
+    cancel_ctl = buttons.cancel;
+    help_ctl = buttons.help;
     ok_ctl->setClickResponder([this](button& source) { return onOkClick(source); });
 
     editObject_ctl = new editControl(this, "Object ID");

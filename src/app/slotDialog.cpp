@@ -1,6 +1,7 @@
 #include "slotDialog.h"
 
 #include "checkButton.h"
+#include "dialogButtons.h"
 #include "dialogFont.h"
 #include "factControl.h"
 #include "frameDialog.h"
@@ -71,17 +72,10 @@ void slotDialog::generatedInitialize()
     label->setPosition(32, 76);
     label->setSize(76, 10);
 
-    ok_ctl = button::newOk(this);
-    ok_ctl->setPosition(48, 96);
-    cancel_ctl = button::newCancel(this);
-    cancel_ctl->setPosition(112, 96);
-    help_ctl = new button(this, "&Help");
-    help_ctl->setPosition(176, 96);
-    for (button* b : {ok_ctl, cancel_ctl, help_ctl}) {
-        b->setSize(56, 16);
-        b->setDefaultHeight(false);
-        b->setAnchors({anchor::right, anchor::bottom});
-    }
+    const dialogButtons buttons = dialogButtons::create(this, 96);
+    ok_ctl = buttons.ok;
+    cancel_ctl = buttons.cancel;
+    help_ctl = buttons.help;
     ok_ctl->setClickResponder([this](button& source) { return onOkClick(source); });
 
     factControl_ctl = new factControl(this);
