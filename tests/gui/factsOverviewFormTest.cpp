@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -233,7 +234,9 @@ TEST(factsOverviewFormWithoutKnowledgeBase, displayWritesItsLineThenRaisesTheUns
     EXPECT_EQ(lines.back(), "Display facts overview form.");
     EXPECT_EQ(window->mdiArea()->subWindowList().count(), 1); // the message window only
     EXPECT_TRUE(window->findChildren<factsOverviewForm*>().isEmpty());
-    EXPECT_TRUE(window->findChildren<baseOverviewListBox*>().isEmpty());
+    // Nor is a list control left behind outside any window.
+    for (QWidget* w : QApplication::allWidgets())
+        EXPECT_EQ(dynamic_cast<baseOverviewListBox*>(w), nullptr);
     window->setCloseResponder({});
     delete window;
     stdio::setSink(std::make_shared<standardOutputSink>());
