@@ -4,6 +4,7 @@
 // windows reach the data access layer, and the state the commands share.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ protected:
     unset<std::shared_ptr<engine>> theEngine;
 
 private:
+    // Asks for a file name in the parent of the current directory; nothing when cancelled.
+    std::optional<std::string> fileOpen_nd(const std::string& title);
     void onShow();
     closeAnswer onClose();
     void onSizeChanged();

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "error.h"
+#include "file.h"
+#include "stdioStream.h"
 
 namespace orlun {
 
@@ -15,17 +16,19 @@ std::shared_ptr<data_accessLayer> data_factFile::create(std::string fileName)
 
 void data_factFile::openDatabase()
 {
-    throw error("not implemented yet", "data_factFile", "openDatabase");
+    file::consult(fileName_, *this);
+    stdio::writef("Consulting %\n", fileName_);
 }
 
-void data_factFile::appendDatabase(const std::string&)
+void data_factFile::appendDatabase(const std::string& fileName)
 {
-    throw error("not implemented yet", "data_factFile", "appendDatabase");
+    file::consult(fileName, *this);
+    stdio::writef("Consulting %\n", fileName);
 }
 
 void data_factFile::save()
 {
-    throw error("not implemented yet", "data_factFile", "save");
+    file::save(fileName_, *this);
 }
 
 void data_factFile::saveAs(const std::string& fileName)

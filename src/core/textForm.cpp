@@ -1,7 +1,9 @@
 #include "textForm.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace orlun {
 
@@ -30,11 +32,39 @@ std::string textForm::real(double value)
     return out;
 }
 
+void textForm::appendRealExact(std::string& out, double value)
+{
+    if (!std::isnan(value)) {
+        appendReal(out, value);
+        return;
+    }
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    constexpr std::uint64_t quietBit = std::uint64_t{1} << 51;
+    const std::uint64_t payload = bits & ((std::uint64_t{1} << 52) - 1);
+    if (bits >> 63)
+        out += '-';
+    out += "nan";
+    if (payload != quietBit) {
+        char buffer[16];
+        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, payload, 16);
+        out += "(0x";
+        out.append(buffer, end);
+        out += ')';
+    }
+}
+
 void textForm::appendQuoted(std::string& out, std::string_view text)
 {
     static constexpr char hex[] = "0123456789ABCDEF";
     out += '"';
-    for (char c : text) {
+    // Plain runs go in one append: the fact file quotes millions of texts.
+    std::size_t plainFrom = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\\' && c != '"' && static_cast<unsigned char>(c) >= 0x20)
+            continue;
+        out.append(text.data() + plainFrom, i - plainFrom);
+        plainFrom = i + 1;
         switch (c) {
         case '\\': out += "\\\\"; break;
         case '"': out += "\\\""; break;
@@ -42,15 +72,12 @@ void textForm::appendQuoted(std::string& out, std::string_view text)
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
         default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                out += "\\u00";
-                out += hex[(c >> 4) & 0xF];
-                out += hex[c & 0xF];
-            } else {
-                out += c;
-            }
+            out += "\\u00";
+            out += hex[(c >> 4) & 0xF];
+            out += hex[c & 0xF];
         }
     }
+    out.append(text.data() + plainFrom, text.size() - plainFrom);
     out += '"';
 }
 

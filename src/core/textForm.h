@@ -16,6 +16,12 @@ public:
     static void appendReal(std::string& out, double value);
     static std::string real(double value);
 
+    // As appendReal, but a NaN keeps its sign and payload, so that the text reads
+    // back to the same bits: "nan" is the default quiet NaN 0x7FF8000000000000,
+    // "-nan" the same with the sign set, "nan(0x1)" or "-nan(0x8000000000001)"
+    // carry the 52 payload bits of any other NaN.
+    static void appendRealExact(std::string& out, double value);
+
     // Double quotes with \\ \" \n \r \t and \uXXXX for other characters below U+0020.
     static void appendQuoted(std::string& out, std::string_view text);
     static std::string quoted(std::string_view text);

@@ -41,7 +41,11 @@ QString filterText(const commonDialogs::filter& f)
 {
     // Without a dot in the name a file would not match "*.*" here.
     const QString pattern = f.second == "*.*" ? QStringLiteral("*") : QString::fromStdString(f.second);
-    return QString::fromStdString(f.first) + QStringLiteral(" (") + pattern + QLatin1Char(')');
+    const QString description = QString::fromStdString(f.first);
+    // A description that already shows its pattern is shown alone, as the native dialog does.
+    if (description.endsWith(QLatin1Char('(') + pattern + QLatin1Char(')')))
+        return description;
+    return description + QStringLiteral(" (") + pattern + QLatin1Char(')');
 }
 
 } // namespace

@@ -26,6 +26,7 @@ struct capturedOutput {
     capturedOutput(const capturedOutput&) = delete;
     capturedOutput& operator=(const capturedOutput&) = delete;
 
+    const std::string& text() const { return sink->text; }
     // The text written so far, which is then forgotten.
     std::string take() { return std::exchange(sink->text, {}); }
 };

@@ -6,27 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "captureSink.h"
 #include "stdioStream.h"
 #include "textForm.h"
 
 using namespace orlun;
 
-namespace {
-
-class captureSink : public outputSink {
-public:
-    void put(std::string_view format, std::span<const logValue> values) override { formatLine(text, format, values); }
-    std::string text;
-};
-
-struct captured {
-    std::shared_ptr<captureSink> sink = std::make_shared<captureSink>();
-    std::shared_ptr<outputSink> before = stdio::sink();
-    captured() { stdio::setSink(sink); }
-    ~captured() { stdio::setSink(before); }
-};
-
-} // namespace
+using orlunTest::capturedOutput;
 
 TEST(textForm, realsPrintShortestAndReadBack)
 {
@@ -58,7 +44,7 @@ TEST(textForm, quotedEscapes)
 
 TEST(stdio, writefFillsPlaceholdersInOrder)
 {
-    captured out;
+    capturedOutput out;
     stdio::writef("Try Condition % Threshold % Weight %\n", fact("color", "red"), 0.5, 1.0);
     stdio::writef("Replace existing: %N %V\n", symbol("n"), symbol("v"));
     stdio::writef("Database % opened\n", std::string("kb.txt"));
@@ -73,14 +59,14 @@ TEST(stdio, writefFillsPlaceholdersInOrder)
 
 TEST(stdio, writeKeepsPercentSigns)
 {
-    captured out;
+    capturedOutput out;
     stdio::write("100% done\n");
     EXPECT_EQ(out.sink->text, "100% done\n");
 }
 
 TEST(stdio, nullSinkDropsEverything)
 {
-    captured out;
+    capturedOutput out;
     stdio::setSink(std::make_shared<nullSink>());
     stdio::write("lost\n");
     stdio::setSink(out.sink);

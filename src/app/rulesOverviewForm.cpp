@@ -1,0 +1,140 @@
+#include "rulesOverviewForm.h"
+
+#include "baseOverviewListBox.h"
+#include "button.h"
+#include "data_accessLayer.h"
+#include "dialogFont.h"
+#include "listBox.h"
+#include "ruleDialog.h"
+#include "stdioStream.h"
+#include "taskWindow.h"
+
+namespace orlun {
+
+rulesOverviewForm* rulesOverviewForm::display(taskWindow* parent)
+{
+    stdio::write("Display rules overview form\n");
+    auto* form = new rulesOverviewForm(parent);
+    form->show();
+    return form;
+}
+
+rulesOverviewForm::rulesOverviewForm(taskWindow* parent) : formWindow(parent)
+{
+    generatedInitialize();
+    parentTaskWindow = parent;
+    dal = parent->getDAL();
+    ruleListBox = baseOverviewListBox_ctl->getListBox();
+    customControlInitialize();
+}
+
+void rulesOverviewForm::generatedInitialize()
+{
+    setFont(dialogFont::get());
+    setText("Rules Overview");
+    setRect(50, 40, 336, 198);
+    setDecoration({titleButton::closeButton, titleButton::maximizeButton, titleButton::minimizeButton});
+    setBorder(windowBorder::sizeBorder);
+    setState({18, 17});
+    addDestroyListener([this] { onDestroy(); });
+
+    ok_ctl = button::newOk(this);
+    ok_ctl->setPosition(48, 136);
+    ok_ctl->setSize(56, 16);
+    ok_ctl->setDefaultHeight(false);
+    ok_ctl->setAnchors({anchor::right, anchor::bottom});
+
+    cancel_ctl = button::newCancel(this);
+    cancel_ctl->setPosition(112, 136);
+    cancel_ctl->setSize(56, 16);
+    cancel_ctl->setDefaultHeight(false);
+    cancel_ctl->setAnchors({anchor::right, anchor::bottom});
+
+    help_ctl = new button(this, "&Help");
+    help_ctl->setPosition(176, 136);
+    help_ctl->setSize(56, 16);
+    help_ctl->setDefaultHeight(false);
+    help_ctl->setAnchors({anchor::right, anchor::bottom});
+
+    baseOverviewListBox_ctl = new baseOverviewListBox(this);
+    baseOverviewListBox_ctl->setPosition(24, 10);
+    baseOverviewListBox_ctl->setSize(240, 120);
+
+    setDefaultButton(ok_ctl);
+}
+
+void rulesOverviewForm::customControlInitialize()
+{
+    baseOverviewListBox_ctl->setGroupBoxTitle("Rules");
+    addRulesListBox();
+    baseOverviewListBox_ctl->setContainer(this);
+}
+
+void rulesOverviewForm::addRuleListBox(symbol ruleName)
+{
+    ruleListBox.get()->add(ruleName.str());
+}
+
+void rulesOverviewForm::addRulesListBox()
+{
+    dal.get()->loop_rule([this](symbol ruleName, const rule_body&) {
+        addRuleListBox(ruleName);
+        return true;
+    });
+}
+
+std::optional<symbol> rulesOverviewForm::selectedRuleName() const
+{
+    const std::vector<std::string> selected = ruleListBox.get()->getSelectedItems();
+    if (selected.empty())
+        return std::nullopt;
+    return symbol(selected.front());
+}
+
+void rulesOverviewForm::onNewClick(QWidget*)
+{
+    ruleDialog::display(this);
+}
+
+void rulesOverviewForm::onEditClick(QWidget*)
+{
+    const auto ruleName = selectedRuleName();
+    if (!ruleName)
+        return;
+    const auto body = dal.get()->firstRule(*ruleName);
+    if (!body)
+        return;
+    ruleDialog::display(this, *ruleName, *body);
+}
+
+void rulesOverviewForm::onDeleteClick(QWidget*)
+{
+    const auto ruleName = selectedRuleName();
+    if (!ruleName || !dal.get()->delete_rule(*ruleName))
+        return;
+    const std::vector<int> selected = ruleListBox.get()->getSelectedIndices();
+    if (!selected.empty())
+        ruleListBox.get()->delete_(selected.front());
+}
+
+void rulesOverviewForm::addRuleRebuild(symbol ruleName, const rule_body& body)
+{
+    addRule(ruleName, body);
+    ruleListBox.get()->clearAll();
+    addRulesListBox();
+}
+
+void rulesOverviewForm::addRule(symbol ruleName, const rule_body& body)
+{
+    if (dal.get()->delete_rule(ruleName))
+        stdio::writef("Replace existing: %\n", ruleName);
+    dal.get()->add_rule(ruleName, body);
+}
+
+void rulesOverviewForm::onDestroy()
+{
+    if (parentTaskWindow.get()->retractRulesOverviewForm(this))
+        stdio::writef("Closing rules overview form.\n");
+}
+
+} // namespace orlun

@@ -1,0 +1,21 @@
+#pragma once
+// Reads the records of a fact file: frame(...), rule(...) and match(...), each
+// ended by ".", in any order. The first fault raises a readError that names
+// the file, the line and the column.
+
+#include <string>
+#include <string_view>
+
+#include "factFileContent.h"
+
+namespace orlun {
+
+class factFileReader {
+public:
+    // bytes: the whole file, its byte order mark included.
+    static factFileContent read(std::string_view bytes, const std::string& fileName);
+    // text: UTF-8 without a mark.
+    static factFileContent parse(std::string_view text, const std::string& fileName);
+};
+
+} // namespace orlun

@@ -1,0 +1,35 @@
+#pragma once
+// A file that cannot be opened, created, read or written: names the file and
+// carries the system's reason.
+
+#include <string>
+
+#include "error.h"
+
+namespace orlun {
+
+class fileError : public error {
+public:
+    static constexpr const char* cannotOpen = "Cannot create or open the specified file";
+    static constexpr const char* cannotRead = "Cannot read the specified file";
+    static constexpr const char* cannotWrite = "Cannot write the specified file";
+
+    // systemError is an errno value; its text (strerror) goes into the message.
+    fileError(const char* description, std::string fileName, int systemError, std::string operation);
+
+    const std::string& description() const { return description_; }
+    const std::string& fileName() const { return fileName_; }
+    int systemError() const { return systemError_; }
+    const std::string& systemText() const { return systemText_; }
+
+private:
+    fileError(const char* description, std::string fileName, int systemError, std::string systemText,
+              std::string operation);
+
+    std::string description_;
+    std::string fileName_;
+    int systemError_;
+    std::string systemText_;
+};
+
+} // namespace orlun

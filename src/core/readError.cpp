@@ -1,0 +1,26 @@
+#include "readError.h"
+
+namespace orlun {
+
+namespace {
+
+std::string messageOf(const char* description, const std::string& fileName, std::size_t line, std::size_t column,
+                      const std::string& detail)
+{
+    std::string message = std::string(description) + " in " + fileName + " at line " + std::to_string(line) +
+                          ", column " + std::to_string(column);
+    if (!detail.empty())
+        message += ": " + detail;
+    return message;
+}
+
+} // namespace
+
+readError::readError(const char* description, std::string fileName, std::size_t line, std::size_t column,
+                     std::string detail)
+    : error(messageOf(description, fileName, line, column, detail), "file", "consult"), description_(description),
+      fileName_(std::move(fileName)), line_(line), column_(column), detail_(std::move(detail))
+{
+}
+
+} // namespace orlun

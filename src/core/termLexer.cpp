@@ -1,0 +1,383 @@
+#include "termLexer.h"
+
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "textDecoder.h"
+
+namespace orlun {
+
+namespace {
+
+bool isDigit(char32_t c) { return c >= '0' && c <= '9'; }
+bool isWordStart(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool isWordChar(char32_t c) { return isWordStart(c) || isDigit(c); }
+bool isLayout(char32_t c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v'; }
+
+int hexValue(char32_t c)
+{
+    if (isDigit(c))
+        return static_cast<int>(c - '0');
+    if (c >= 'a' && c <= 'f')
+        return static_cast<int>(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F')
+        return static_cast<int>(c - 'A' + 10);
+    return -1;
+}
+
+std::string quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+} // namespace
+
+void utf16leUnits::appendUtf8(std::string& out, const char* from, const char* to)
+{
+    while (from < to) {
+        // Four units below U+0080 at a time.
+        if (to - from >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, from, 8);
+            if ((word & 0xFF80FF80FF80FF80ull) == 0) {
+                const char ascii[4] = {from[0], from[2], from[4], from[6]};
+                out.append(ascii, 4);
+                from += 8;
+                continue;
+            }
+        }
+        char32_t c = at(from);
+        from += 2;
+        // The reader has checked the pairs; a lone half would become U+FFFD.
+        if (c >= 0xD800 && c <= 0xDBFF && from < to && at(from) >= 0xDC00 && at(from) <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (at(from) - 0xDC00);
+            from += 2;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        textDecoder::appendUtf8(out, c);
+    }
+}
+
+template <class Units>
+termLexer<Units>::termLexer(std::string_view text, const std::string& fileName)
+    : text_(text), p_(text.data()), end_(text.data() + text.size() / Units::size * Units::size), fileName_(fileName)
+{
+}
+
+template <class Units>
+readError termLexer<Units>::errorAt(std::string_view text, const char* at, const char* description,
+                                    const std::string& fileName, std::string detail)
+{
+    std::size_t line = 1, column = 1;
+    for (const char* p = text.data(); p + Units::size <= at; p += Units::size) {
+        if (Units::at(p) == '\n') {
+            ++line;
+            column = 1;
+        } else if (Units::startsCharacter(p)) {
+            ++column;
+        }
+    }
+    return readError(description, fileName, line, column, std::move(detail));
+}
+
+template <class Units>
+void termLexer<Units>::failAt(const char* at, const char* description, std::string detail)
+{
+    throw errorAt(text_, at, description, fileName_, std::move(detail));
+}
+
+template <class Units>
+void termLexer<Units>::fail(const char* description, std::string detail)
+{
+    failAt(p_, description, std::move(detail));
+}
+
+template <class Units>
+void termLexer<Units>::skipLayout()
+{
+    constexpr std::size_t U = Units::size;
+    while (p_ < end_) {
+        const char32_t c = at(p_);
+        if (isLayout(c)) {
+            p_ += U;
+        } else if (c == '%') {
+            while (p_ < end_ && at(p_) != '\n')
+                p_ += U;
+        } else if (c == '/') {
+            const char* start = p_;
+            if (unitsLeft(p_) < 2 || at(p_, 1) != '*')
+                failAt(start, readError::wrongComment, "a comment starts with \"/*\"");
+            p_ += 2 * U;
+            for (;;) {
+                if (unitsLeft(p_) < 2)
+                    failAt(start, readError::wrongComment, "this comment has no \"*/\"");
+                if (at(p_) == '*' && at(p_, 1) == '/')
+                    break;
+                p_ += U;
+            }
+            p_ += 2 * U;
+        } else {
+            return;
+        }
+    }
+}
+
+template <class Units>
+bool termLexer<Units>::atEnd()
+{
+    skipLayout();
+    return p_ == end_;
+}
+
+template <class Units>
+char32_t termLexer<Units>::peek()
+{
+    skipLayout();
+    if (p_ == end_)
+        fail(readError::unexpectedEnd, {});
+    return at(p_);
+}
+
+template <class Units>
+void termLexer<Units>::expect(char c)
+{
+    if (peek() != static_cast<unsigned char>(c))
+        fail(readError::invalidTerm, "expected " + quote(std::string_view(&c, 1)));
+    p_ += Units::size;
+}
+
+template <class Units>
+const char* termLexer<Units>::wordEnd(const char* from) const
+{
+    while (from < end_ && isWordChar(at(from)))
+        from += Units::size;
+    return from;
+}
+
+template <class Units>
+bool termLexer<Units>::isWord(const char* from, const char* to, std::string_view word) const
+{
+    if (static_cast<std::size_t>(to - from) != word.size() * Units::size)
+        return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (at(from, i) != static_cast<unsigned char>(word[i]))
+            return false;
+    return true;
+}
+
+template <class Units>
+std::size_t termLexer<Units>::oneOf(std::initializer_list<std::string_view> choices)
+{
+    auto expected = [&] {
+        std::string text = "expected ";
+        std::size_t left = choices.size();
+        for (std::string_view choice : choices)
+            text += quote(choice) + (--left > 1 ? ", " : left == 1 ? " or " : "");
+        return text;
+    };
+    if (!isWordStart(peek()))
+        fail(readError::invalidTerm, expected());
+    const char* start = p_;
+    const char* stop = wordEnd(p_);
+    std::size_t index = 0;
+    for (std::string_view choice : choices) {
+        if (isWord(start, stop, choice)) {
+            p_ = stop;
+            return index;
+        }
+        ++index;
+    }
+    std::string found;
+    Units::appendUtf8(found, start, stop);
+    failAt(start, readError::wrongKeyword, expected() + ", found " + quote(found));
+}
+
+template <class Units>
+std::string_view termLexer<Units>::quoted()
+{
+    constexpr std::size_t U = Units::size;
+    if (peek() != '"')
+        fail(readError::invalidTerm, "expected a quoted text");
+    p_ += U;
+    const char* q = p_;
+    if constexpr (U == 1) {
+        // Most texts have no escape: hand out the text where it lies.
+        while (q < end_ && *q != '"' && *q != '\\')
+            ++q;
+        if (q < end_ && *q == '"') {
+            const std::string_view text(p_, static_cast<std::size_t>(q - p_));
+            p_ = q + 1;
+            return text;
+        }
+        q = p_;
+    }
+    scratch_.clear();
+    for (;;) {
+        const char* run = q;
+        while (q < end_ && at(q) != '"' && at(q) != '\\')
+            q += U;
+        Units::appendUtf8(scratch_, run, q);
+        if (q >= end_) {
+            p_ = end_;
+            fail(readError::unexpectedEnd, "the quoted text has no closing quote");
+        }
+        if (at(q) == '"')
+            break;
+        if (unitsLeft(q) < 2) {
+            p_ = end_;
+            fail(readError::unexpectedEnd, "incomplete escape");
+        }
+        switch (at(q, 1)) {
+        case '\\': scratch_ += '\\'; break;
+        case '"': scratch_ += '"'; break;
+        case 'n': scratch_ += '\n'; break;
+        case 'r': scratch_ += '\r'; break;
+        case 't': scratch_ += '\t'; break;
+        case 'u': {
+            // A surrogate pair written as two escapes is one character; a lone
+            // surrogate is no character at all.
+            char32_t c = hexEscape(q);
+            if (c >= 0xDC00 && c <= 0xDFFF)
+                failAt(q, readError::invalidTerm, "unpaired surrogate escape");
+            if (c >= 0xD800 && c <= 0xDBFF) {
+                const bool lowFollows = unitsLeft(q) >= 8 && at(q, 6) == '\\' && at(q, 7) == 'u';
+                const char32_t low = lowFollows ? hexEscape(q + 6 * U) : 0;
+                if (low < 0xDC00 || low > 0xDFFF)
+                    failAt(q, readError::invalidTerm, "unpaired surrogate escape");
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                q += 6 * U;
+            }
+            textDecoder::appendUtf8(scratch_, c);
+            q += 6 * U;
+            continue;
+        }
+        default:
+            failAt(q, readError::invalidTerm, "unknown escape");
+        }
+        q += 2 * U;
+    }
+    p_ = q + U;
+    return scratch_;
+}
+
+template <class Units>
+char32_t termLexer<Units>::hexEscape(const char* at)
+{
+    // at points to the backslash of \uXXXX. A character that is no digit is
+    // reported before the end, whatever the width of the characters after it.
+    char32_t c = 0;
+    for (std::size_t i = 2; i < 6; ++i) {
+        if (unitsLeft(at) <= i)
+            failAt(end_, readError::unexpectedEnd, "incomplete \\u escape");
+        const int digit = hexValue(this->at(at, i));
+        if (digit < 0)
+            failAt(at, readError::invalidTerm, "\\u takes four hexadecimal digits");
+        c = c * 16 + static_cast<char32_t>(digit);
+    }
+    return c;
+}
+
+template <class Units>
+double termLexer<Units>::number(const char* from, const char* to)
+{
+    std::string_view digits;
+    char narrow[64];
+    if constexpr (Units::size == 1) {
+        digits = std::string_view(from, static_cast<std::size_t>(to - from));
+    } else if (unitsLeft(from) - unitsLeft(to) <= sizeof narrow) {
+        char* out = narrow;
+        for (const char* p = from; p < to; p += Units::size)
+            *out++ = static_cast<char>(at(p));
+        digits = std::string_view(narrow, static_cast<std::size_t>(out - narrow));
+    } else {
+        scratch_.clear();
+        for (const char* p = from; p < to; p += Units::size)
+            scratch_ += static_cast<char>(at(p));
+        digits = scratch_;
+    }
+    double value = 0;
+    auto [stop, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (ec != std::errc() || stop != digits.data() + digits.size())
+        return std::numeric_limits<double>::quiet_NaN(); // out of range; the caller reports it
+    return value;
+}
+
+template <class Units>
+double termLexer<Units>::real()
+{
+    constexpr std::size_t U = Units::size;
+    const char32_t first = peek();
+    const char* start = p_;
+    const char* q = p_;
+    const bool negative = first == '-';
+    if (first == '-' || first == '+')
+        q += U;
+    if (q < end_ && isWordStart(at(q))) {
+        const char* wordStart = q;
+        q = wordEnd(q);
+        double value = 0;
+        if (isWord(wordStart, q, "inf")) {
+            value = std::numeric_limits<double>::infinity();
+        } else if (isWord(wordStart, q, "nan")) {
+            std::uint64_t payload = std::uint64_t{1} << 51;
+            if (q < end_ && at(q) == '(') {
+                const char* open = q;
+                if (unitsLeft(q) < 4 || at(q, 1) != '0' || at(q, 2) != 'x')
+                    failAt(open, readError::invalidTerm, "a NaN payload is written nan(0xHEX)");
+                q += 3 * U;
+                payload = 0;
+                const char* digits = q;
+                for (int digit; q < end_ && (digit = hexValue(at(q))) >= 0; q += U) {
+                    if (payload >> 52)
+                        break;
+                    payload = payload * 16 + static_cast<std::uint64_t>(digit);
+                }
+                if (q == digits || payload == 0 || payload >> 52 || q >= end_ || at(q) != ')')
+                    failAt(open, readError::invalidTerm, "a NaN payload is 1 to 52 bits, written nan(0xHEX)");
+                q += U;
+            }
+            value = std::bit_cast<double>((std::uint64_t{0x7FF} << 52) | payload);
+        } else {
+            std::string found;
+            Units::appendUtf8(found, wordStart, q);
+            failAt(wordStart, readError::wrongKeyword, "expected a number, found " + quote(found));
+        }
+        p_ = q;
+        return negative ? -value : value;
+    }
+    // digits [. digits] [(e|E) [+-] digits]
+    const char* digits = q;
+    auto skipDigits = [&] {
+        const char* from = q;
+        while (q < end_ && isDigit(at(q)))
+            q += U;
+        return q > from;
+    };
+    bool valid = skipDigits();
+    if (valid && q < end_ && at(q) == '.') {
+        q += U;
+        valid = skipDigits();
+    }
+    if (valid && q < end_ && (at(q) == 'e' || at(q) == 'E')) {
+        q += U;
+        if (q < end_ && (at(q) == '+' || at(q) == '-'))
+            q += U;
+        valid = skipDigits();
+    }
+    if (!valid) {
+        if (q == end_)
+            failAt(end_, readError::unexpectedEnd, "incomplete number");
+        failAt(q, readError::invalidTerm, "expected a number");
+    }
+    const double value = number(digits, q);
+    if (value != value)
+        failAt(start, readError::invalidTerm, "the number is out of the range of a double");
+    p_ = q;
+    return negative ? -value : value;
+}
+
+template class termLexer<utf8Units>;
+template class termLexer<utf16leUnits>;
+
+} // namespace orlun

@@ -1,0 +1,135 @@
+#include "textDecoder.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace orlun {
+
+namespace {
+
+bool startsWith(std::string_view bytes, std::string_view mark)
+{
+    return bytes.substr(0, mark.size()) == mark;
+}
+
+// 0x80..0x9F of Windows-1252.
+constexpr char16_t cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+bool eightAscii(const unsigned char* s)
+{
+    std::uint64_t word;
+    std::memcpy(&word, s, 8);
+    return (word & 0x8080808080808080ull) == 0;
+}
+
+} // namespace
+
+textDecoder::encoding textDecoder::detect(std::string_view bytes)
+{
+    if (startsWith(bytes, "\xFF\xFE"))
+        return encoding::utf16le;
+    if (startsWith(bytes, "\xEF\xBB\xBF"))
+        return encoding::utf8;
+    return encoding::windows1252;
+}
+
+std::size_t textDecoder::invalidUtf8(std::string_view text)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    auto continuation = [&](std::size_t at, unsigned char low = 0x80, unsigned char high = 0xBF) {
+        return at < n && s[at] >= low && s[at] <= high;
+    };
+    std::size_t i = 0;
+    while (i < n) {
+        if (i + 8 <= n && eightAscii(s + i)) {
+            i += 8;
+            continue;
+        }
+        const unsigned char c = s[i];
+        std::size_t length = 0;
+        if (c < 0x80) {
+            length = 1;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            length = continuation(i + 1) ? 2 : 0;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            // No overlong forms (E0) and no surrogates (ED).
+            const unsigned char low = c == 0xE0 ? 0xA0 : 0x80, high = c == 0xED ? 0x9F : 0xBF;
+            length = continuation(i + 1, low, high) && continuation(i + 2) ? 3 : 0;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            // No overlong forms (F0) and nothing above U+10FFFF (F4).
+            const unsigned char low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
+            length = continuation(i + 1, low, high) && continuation(i + 2) && continuation(i + 3) ? 4 : 0;
+        }
+        if (length == 0)
+            return i;
+        i += length;
+    }
+    return std::string_view::npos;
+}
+
+std::size_t textDecoder::invalidUtf16le(std::string_view text)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size() / 2 * 2;
+    // Only the high byte tells a surrogate: D8..DF.
+    auto surrogateAt = [s](std::size_t i) { return (s[i + 1] & 0xF8) == 0xD8; };
+    std::size_t i = 0;
+    while (i < n) {
+        if (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, s + i, 8);
+            // A 16-bit lane of this is zero exactly where a unit is a surrogate.
+            const std::uint64_t lanes = (word & 0xF800F800F800F800ull) ^ 0xD800D800D800D800ull;
+            if ((lanes & 0xFFFFull) && (lanes & 0xFFFF0000ull) && (lanes & 0xFFFF00000000ull) &&
+                (lanes & 0xFFFF000000000000ull)) {
+                i += 8;
+                continue;
+            }
+        }
+        if (!surrogateAt(i)) {
+            i += 2;
+            continue;
+        }
+        const bool high = s[i + 1] < 0xDC;
+        const bool lowFollows = i + 4 <= n && (s[i + 3] & 0xFC) == 0xDC;
+        if (!high || !lowFollows)
+            return i;
+        i += 4;
+    }
+    return std::string_view::npos;
+}
+
+void textDecoder::appendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::string textDecoder::windows1252(std::string_view bytes)
+{
+    std::string text;
+    text.reserve(bytes.size());
+    for (unsigned char b : bytes)
+        appendUtf8(text, b >= 0x80 && b < 0xA0 ? cp1252High[b - 0x80] : b);
+    return text;
+}
+
+} // namespace orlun
