@@ -4,10 +4,10 @@
 
 namespace orlun {
 
-dialogButtons dialogButtons::create(containerWindow* window, int top)
+dialogButtons dialogButtons::create(containerWindow* window, int top, int left)
 {
     const dialogButtons buttons{button::newOk(window), button::newCancel(window), new button(window, "&Help")};
-    int x = 48;
+    int x = left;
     for (button* b : {buttons.ok, buttons.cancel, buttons.help}) {
         b->setPosition(x, top);
         b->setSize(56, 16);

@@ -12,8 +12,8 @@ struct dialogButtons {
     button* cancel;
     button* help;
 
-    // Creates the three, in this order, at x 48, 112 and 176 on the row top.
-    static dialogButtons create(containerWindow* window, int top);
+    // Creates the three, in this order, 64 units apart from left on the row top.
+    static dialogButtons create(containerWindow* window, int top, int left = 48);
 };
 
 } // namespace orlun
