@@ -1,5 +1,6 @@
 #include "ruleConditionDialog.h"
 
+#include "dialogButtons.h"
 #include "dialogFont.h"
 #include "factControl.h"
 #include "realControl.h"
@@ -50,24 +51,11 @@ void ruleConditionDialog::generatedInitialize()
     auto* weightLabel = new textControl(this, "Weight:");
     weightLabel->setPosition(60, 104);
 
-    ok_ctl = button::newOk(this);
-    ok_ctl->setPosition(28, 126);
-    ok_ctl->setSize(56, 16);
-    ok_ctl->setDefaultHeight(false);
-    ok_ctl->setAnchors({anchor::right, anchor::bottom});
+    const dialogButtons buttons = dialogButtons::create(this, 126, 28);
+    ok_ctl = buttons.ok;
+    cancel_ctl = buttons.cancel;
+    help_ctl = buttons.help;
     ok_ctl->setClickResponder([this](button&) { return onOkClick(); });
-
-    cancel_ctl = button::newCancel(this);
-    cancel_ctl->setPosition(92, 126);
-    cancel_ctl->setSize(56, 16);
-    cancel_ctl->setDefaultHeight(false);
-    cancel_ctl->setAnchors({anchor::right, anchor::bottom});
-
-    help_ctl = new button(this, "&Help");
-    help_ctl->setPosition(156, 126);
-    help_ctl->setSize(56, 16);
-    help_ctl->setDefaultHeight(false);
-    help_ctl->setAnchors({anchor::right, anchor::bottom});
 
     factControl_ctl = new factControl(this);
     factControl_ctl->setPosition(12, 6);

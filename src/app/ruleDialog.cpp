@@ -1,8 +1,7 @@
 #include "ruleDialog.h"
 
-#include <algorithm>
-
 #include "baseOverviewListBox.h"
+#include "dialogButtons.h"
 #include "dialogFont.h"
 #include "editControl.h"
 #include "groupBox.h"
@@ -55,24 +54,11 @@ void ruleDialog::generatedInitialize()
     setDecoration({titleButton::closeButton});
     setState({70});
 
-    ok_ctl = button::newOk(this);
-    ok_ctl->setPosition(64, 196);
-    ok_ctl->setSize(56, 16);
-    ok_ctl->setDefaultHeight(false);
-    ok_ctl->setAnchors({anchor::right, anchor::bottom});
+    const dialogButtons buttons = dialogButtons::create(this, 196, 64);
+    ok_ctl = buttons.ok;
+    cancel_ctl = buttons.cancel;
+    help_ctl = buttons.help;
     ok_ctl->setClickResponder([this](button&) { return onOkClick(); });
-
-    cancel_ctl = button::newCancel(this);
-    cancel_ctl->setPosition(128, 196);
-    cancel_ctl->setSize(56, 16);
-    cancel_ctl->setDefaultHeight(false);
-    cancel_ctl->setAnchors({anchor::right, anchor::bottom});
-
-    help_ctl = new button(this, "&Help");
-    help_ctl->setPosition(192, 196);
-    help_ctl->setSize(56, 16);
-    help_ctl->setDefaultHeight(false);
-    help_ctl->setAnchors({anchor::right, anchor::bottom});
 
     baseOverviewListBox_ctl = new baseOverviewListBox(this);
     baseOverviewListBox_ctl->setPosition(32, 68);
@@ -145,14 +131,8 @@ std::vector<std::string> ruleDialog::rowOf(const condition& c)
 
 void ruleDialog::addCondition(const condition& c)
 {
-    const auto row = rowOf(c);
-    const auto found = std::find_if(rowCondition.begin(), rowCondition.end(),
-                                    [&](const rowConditionEntry& e) { return e.row == row; });
-    if (found != rowCondition.end()) {
-        rowCondition.erase(found);
+    if (rowCondition.replaceOrAppend(c))
         stdio::writef("Replace existing: %N %V\n", c.name(), c.value());
-    }
-    rowCondition.push_back({row, c});
 }
 
 void ruleDialog::addConditionListBox(const condition& c)
@@ -164,23 +144,8 @@ void ruleDialog::addConditionRebuild(const condition& c)
 {
     addCondition(c);
     conditionsListBox.get()->clearAll();
-    for (const rowConditionEntry& e : rowCondition)
-        addConditionListBox(e.c);
-}
-
-std::optional<ruleDialog::selectedEntry> ruleDialog::findSelected()
-{
-    listBox* lines = conditionsListBox.get();
-    const std::vector<int> selected = lines->getSelectedIndices();
-    if (selected.empty())
-        return std::nullopt;
-    const int position = selected.front();
-    const std::vector<std::string> row = lines->getRowAt(position);
-    const auto found = std::find_if(rowCondition.begin(), rowCondition.end(),
-                                    [&](const rowConditionEntry& e) { return e.row == row; });
-    if (found == rowCondition.end())
-        return std::nullopt;
-    return selectedEntry{found, position};
+    for (const condition& row : rowCondition.rows())
+        addConditionListBox(row);
 }
 
 void ruleDialog::onNewClick(QWidget*)
@@ -190,19 +155,23 @@ void ruleDialog::onNewClick(QWidget*)
 
 void ruleDialog::onEditClick(QWidget*)
 {
-    if (const auto selected = findSelected()) {
-        // A copy: the condition dialog's OK changes the store while it runs.
-        const condition c = selected->entry->c;
-        ruleConditionDialog::display(this, c);
-    }
+    listBox* lines = conditionsListBox.get();
+    const std::vector<int> selected = lines->getSelectedIndices();
+    if (selected.empty())
+        return;
+    if (const condition* row = rowCondition.find(lines->getRowAt(selected.front())))
+        // A copy: the condition dialog's OK changes the rows while it runs.
+        ruleConditionDialog::display(this, condition(*row));
 }
 
 void ruleDialog::onDeleteClick(QWidget*)
 {
-    if (const auto selected = findSelected()) {
-        rowCondition.erase(selected->entry);
-        conditionsListBox.get()->delete_(selected->position);
-    }
+    listBox* lines = conditionsListBox.get();
+    const std::vector<int> selected = lines->getSelectedIndices();
+    if (selected.empty())
+        return;
+    if (rowCondition.remove(lines->getRowAt(selected.front())))
+        lines->delete_(selected.front());
 }
 
 button::actionResponse ruleDialog::onOkClick()
@@ -216,8 +185,7 @@ button::actionResponse ruleDialog::onOkClick()
                                ? mode_type::or_mode
                                : mode_type::and_mode;
     // Store order, so that a rule confirmed unchanged keeps its condition order.
-    for (const rowConditionEntry& e : rowCondition)
-        conditions.push_back(e.c);
+    conditions = rowCondition.entries();
     parentRulesOverviewForm.get()->addRuleRebuild(ruleName,
                                                   rule_body(domain, tag, description, conditions, relevance, mode));
     return button::actionResponse::defaultAction;

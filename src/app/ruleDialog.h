@@ -3,13 +3,13 @@
 // edited in a working store of its own through the condition dialog; OK hands
 // the rule to the rules overview form, Cancel discards everything.
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "baseOverviewListBoxController.h"
 #include "button.h"
 #include "dialog.h"
+#include "rowStore.h"
 #include "shared_domain.h"
 #include "unset.h"
 
@@ -50,13 +50,6 @@ public:
     radioButton* radioButtonOr_ctl = nullptr;
 
 private:
-    // One condition of the store, keyed by its row: the fact's name and value
-    // as the list shows them.
-    struct rowConditionEntry {
-        std::vector<std::string> row;
-        condition c;
-    };
-
     explicit ruleDialog(rulesOverviewForm* parent);
     ruleDialog(rulesOverviewForm* parent, symbol ruleName, const rule_body& body);
 
@@ -68,18 +61,11 @@ private:
     button::actionResponse onOkClick();
 
     static std::vector<std::string> rowOf(const condition& c);
-    // The store entry behind the selected line, with the line's position; none
-    // without a selection or when the line's texts match no entry.
-    struct selectedEntry {
-        std::vector<rowConditionEntry>::iterator entry;
-        int position;
-    };
-    std::optional<selectedEntry> findSelected();
 
     unset<rulesOverviewForm*> parentRulesOverviewForm;
     unset<listBox*> conditionsListBox;
     std::vector<condition> conditions;
-    std::vector<rowConditionEntry> rowCondition;
+    rowStore<condition> rowCondition;
 };
 
 } // namespace orlun

@@ -3,6 +3,7 @@
 #include "baseOverviewListBox.h"
 #include "button.h"
 #include "data_accessLayer.h"
+#include "dialogButtons.h"
 #include "dialogFont.h"
 #include "listBox.h"
 #include "ruleDialog.h"
@@ -38,23 +39,10 @@ void rulesOverviewForm::generatedInitialize()
     setState({18, 17});
     addDestroyListener([this] { onDestroy(); });
 
-    ok_ctl = button::newOk(this);
-    ok_ctl->setPosition(48, 136);
-    ok_ctl->setSize(56, 16);
-    ok_ctl->setDefaultHeight(false);
-    ok_ctl->setAnchors({anchor::right, anchor::bottom});
-
-    cancel_ctl = button::newCancel(this);
-    cancel_ctl->setPosition(112, 136);
-    cancel_ctl->setSize(56, 16);
-    cancel_ctl->setDefaultHeight(false);
-    cancel_ctl->setAnchors({anchor::right, anchor::bottom});
-
-    help_ctl = new button(this, "&Help");
-    help_ctl->setPosition(176, 136);
-    help_ctl->setSize(56, 16);
-    help_ctl->setDefaultHeight(false);
-    help_ctl->setAnchors({anchor::right, anchor::bottom});
+    const dialogButtons buttons = dialogButtons::create(this, 136, 48);
+    ok_ctl = buttons.ok;
+    cancel_ctl = buttons.cancel;
+    help_ctl = buttons.help;
 
     baseOverviewListBox_ctl = new baseOverviewListBox(this);
     baseOverviewListBox_ctl->setPosition(24, 10);

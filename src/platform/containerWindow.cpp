@@ -37,9 +37,11 @@ void containerWindow::layoutControls()
 
 bool containerWindow::validateControls()
 {
+    const containerWindow* window = windowOf(self_);
     for (QWidget* child : self_->findChildren<QWidget*>()) {
         auto* c = dynamic_cast<control*>(child);
-        if (!c)
+        // A dialog owned by this window is a Qt child too, but its controls are its own.
+        if (!c || windowOf(child) != window)
             continue;
         if (auto refusal = c->validate()) {
             commonDialogs::messageBox("Invalid Input", *refusal, commonDialogs::iconWarning,
