@@ -2,11 +2,30 @@
 #include "taskWindow.h"
 
 #include "engine.h"
+#include "factsOverviewForm.h"
 #include "rulesOverviewForm.h"
 #include "stdioStream.h"
 #include "tagging.h"
 
 namespace orlun {
+
+namespace {
+
+// Opens a form of this kind unless one is open; the form leaves the list itself when destroyed.
+template <class Form>
+void openOnce(taskWindow* parent, std::vector<Form*>& instances, std::string_view switchLine,
+              std::string_view openLine)
+{
+    if (!instances.empty()) {
+        stdio::write(switchLine);
+        return;
+    }
+    stdio::write(openLine);
+    // Recorded only once shown: a form that fails to open is not kept.
+    instances.push_back(Form::display(parent));
+}
+
+} // namespace
 
 void taskWindow::onDataTest(int)
 {
@@ -22,16 +41,15 @@ void taskWindow::onDataTest(int)
         stdio::write("Data Access Layer NOT set.\n");
 }
 
-void taskWindow::onDataFacts(int) {}
+void taskWindow::onDataFacts(int)
+{
+    openOnce(this, factsOverviewFormInstances, "Switch to open facts overview form.\n",
+             "Open new facts overview form.\n");
+}
 
 void taskWindow::onDataRules(int)
 {
-    if (!rulesOverviewFormInstances.empty()) {
-        stdio::write("Switch to open rules form open\n");
-        return;
-    }
-    stdio::write("Open new rules overview form.\n");
-    rulesOverviewFormInstances.push_back(rulesOverviewForm::display(this));
+    openOnce(this, rulesOverviewFormInstances, "Switch to open rules form open\n", "Open new rules overview form.\n");
 }
 
 void taskWindow::onToolsTagging(int)

@@ -9,6 +9,7 @@
 
 #include "aboutDialog.h"
 #include "engine.h"
+#include "factsOverviewForm.h"
 #include "guiTestSupport.h"
 #include "projectMenu.h"
 #include "rulesOverviewForm.h"
@@ -59,6 +60,15 @@ std::vector<QWidget*> formsIn(guiTest::openTaskWindow& window)
             found.push_back(form);
     return found;
 }
+
+const formKind factsForm{"facts",
+                         projectMenu::dataFacts,
+                         "Open new facts overview form.",
+                         "Display facts overview form.",
+                         "Switch to open facts overview form.",
+                         "Closing facts overview form.",
+                         [](guiTest::openTaskWindow& w) { return widgets(w.factsOverviewFormInstances); },
+                         formsIn<factsOverviewForm>};
 
 const formKind rulesForm{"rules",
                          projectMenu::dataRules,
@@ -121,8 +131,21 @@ TEST_P(overviewForms, aFormThatCannotBeMadeIsNotRecorded)
     EXPECT_EQ(kind.recorded(*window).size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(bothKinds, overviewForms, ::testing::Values(rulesForm),
+INSTANTIATE_TEST_SUITE_P(bothKinds, overviewForms, ::testing::Values(factsForm, rulesForm),
                          [](const ::testing::TestParamInfo<formKind>& info) { return std::string(info.param.name); });
+
+TEST_F(commandsFixture, oneFormOfEachKindCanBeOpenTogether)
+{
+    useKnowledgeBase();
+    newLines();
+    choose(projectMenu::dataFacts);
+    choose(projectMenu::dataRules);
+    choose(projectMenu::dataFacts);
+    EXPECT_EQ(newLines(), (std::vector<std::string>{factsForm.openLine, factsForm.displayLine, rulesForm.openLine,
+                                                    rulesForm.displayLine, factsForm.switchLine}));
+    EXPECT_EQ(factsForm.shown(*window).size(), 1u);
+    EXPECT_EQ(rulesForm.shown(*window).size(), 1u);
+}
 
 TEST_F(commandsFixture, dataTestReportsTheEngineInEachState)
 {
