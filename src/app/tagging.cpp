@@ -1,6 +1,7 @@
 #include "tagging.h"
 
 #include "checkButton.h"
+#include "dialogButtons.h"
 #include "dialogFont.h"
 #include "engine.h"
 #include "groupBox.h"
@@ -32,17 +33,11 @@ void tagging::generatedInitialize()
     setDecoration({titleButton::closeButton});
     setState({70});
 
-    auto rowButton = [this](button* b, int x) {
-        b->setPosition(x, 98);
-        b->setSize(56, 16);
-        b->setDefaultHeight(false);
-        b->setAnchors({anchor::right, anchor::bottom});
-        return b;
-    };
-    ok_ctl = rowButton(button::newOk(this), 48);
+    const dialogButtons buttons = dialogButtons::create(this, 98);
+    ok_ctl = buttons.ok;
     ok_ctl->setClickResponder([this](button& source) { return onOkClick(source); });
-    cancel_ctl = rowButton(button::newCancel(this), 112);
-    help_ctl = rowButton(new button(this, "&Help"), 176);
+    cancel_ctl = buttons.cancel;
+    help_ctl = buttons.help;
 
     groupBox_ctl = new groupBox(this, "Options");
     groupBox_ctl->setPosition(28, 10);
