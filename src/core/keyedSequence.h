@@ -5,11 +5,11 @@
 // cost O(1). Records are counted references, so an enumeration can hold the
 // records present when it started while the sequence changes under it.
 
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "symbol.h"
+#include "symbolMap.h"
 
 namespace orlun {
 
@@ -56,14 +56,14 @@ public:
 
     node* firstWithKey(symbol key) const
     {
-        auto found = index_.find(key);
-        return found == index_.end() ? nullptr : found->second.first;
+        const keyRange* range = index_.find(key);
+        return range ? range->first : nullptr;
     }
 
     void erase(node* n)
     {
         unlink(n);
-        unlinkKey(n, index_.find(n->key));
+        unlinkKey(n, *index_.find(n->key));
         release(n);
     }
 
@@ -93,9 +93,9 @@ public:
         head_ = n;
         ++size_;
         if (n->prevSameKey) { // not yet first of its key: it is now
-            auto entry = index_.find(n->key);
-            unlinkKey(n, entry);
-            linkKeyFirst(n, entry->second);
+            keyRange& range = *index_.find(n->key);
+            unlinkKey(n, range); // keeps the range: n was not the only one
+            linkKeyFirst(n, range);
         }
     }
 
@@ -158,14 +158,14 @@ private:
         --size_;
     }
 
-    void unlinkKey(node* n, typename std::unordered_map<symbol, keyRange>::iterator entry)
+    void unlinkKey(node* n, keyRange& range)
     {
-        auto& [first, last] = entry->second;
+        auto& [first, last] = range;
         (n->prevSameKey ? n->prevSameKey->nextSameKey : first) = n->nextSameKey;
         (n->nextSameKey ? n->nextSameKey->prevSameKey : last) = n->prevSameKey;
         n->prevSameKey = n->nextSameKey = nullptr;
         if (!first)
-            index_.erase(entry);
+            index_.erase(n->key);
     }
 
     static void linkKeyFirst(node* n, keyRange& range)
@@ -201,7 +201,7 @@ private:
     node* head_ = nullptr;
     node* tail_ = nullptr;
     std::size_t size_ = 0;
-    std::unordered_map<symbol, keyRange> index_;
+    symbolMap<keyRange> index_; // never holds an empty range
 };
 
 } // namespace orlun
