@@ -17,22 +17,12 @@
 
 #include "baseOverviewListBox.h"
 #include "data_factFile.h"
-#include "engine.h"
 #include "factsOverviewForm.h"
 #include "guiTestSupport.h"
 #include "listBox.h"
-#include "outputSink.h"
-#include "stdioStream.h"
-#include "taskWindow.h"
+#include "taskWindowSession.h"
 
 namespace factsEditorTest {
-
-// A task window whose knowledge base a test sets without the File commands.
-class storeTaskWindow : public orlun::taskWindow {
-public:
-    using taskWindow::factsOverviewFormInstances;
-    void openStore(std::shared_ptr<orlun::data_accessLayer> dal) { theEngine = orlun::engine::create(std::move(dal)); }
-};
 
 using frame = std::pair<std::string, std::vector<orlun::slot>>;
 
@@ -53,34 +43,9 @@ inline bool identicalSlots(const std::vector<orlun::slot>& a, const std::vector<
                       [](const orlun::slot& x, const orlun::slot& y) { return orlun::identical(x, y); });
 }
 
-inline std::vector<std::string> rowsOf(const orlun::listBox* list)
-{
-    std::vector<std::string> rows;
-    for (int i = 0; i < list->getCount(); ++i)
-        rows.push_back(list->getAt(i));
-    return rows;
-}
-
-// Clicks the occurrence-th row (from the top) whose text is text; fails when there is none.
-inline void clickRow(orlun::listBox* list, const std::string& text, int occurrence = 0)
-{
-    for (int i = 0; i < list->getCount(); ++i) {
-        if (list->getAt(i) != text || occurrence-- > 0)
-            continue;
-        const QRect r = list->visualItemRect(list->item(i));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
-        ASSERT_EQ(list->getSelectedItems(), std::vector<std::string>{text});
-        return;
-    }
-    FAIL() << "no row \"" << text << "\"";
-}
-
-inline void clickButton(QWidget* window, const char* caption)
-{
-    auto* b = guiTest::findByText<QAbstractButton>(window, caption);
-    ASSERT_NE(b, nullptr) << caption;
-    QTest::mouseClick(b, Qt::LeftButton);
-}
+using guiTest::clickButton;
+using guiTest::clickRow;
+using guiTest::rowsOf;
 
 // Clicks caption in window and runs inside on the modal dialog of type Dialog
 // that the click opens; a dialog that inside leaves open is cancelled.
@@ -116,49 +81,25 @@ inline void clickOpensNothing(QWidget* window, const char* caption)
     guiTest::clearModalActions();
 }
 
-struct factsFormFixture : ::testing::Test {
-    QPointer<storeTaskWindow> window = new storeTaskWindow();
+struct factsFormFixture : guiTest::taskWindowSession {
     std::shared_ptr<orlun::data_factFile> store = std::make_shared<orlun::data_factFile>("never-saved.txt");
     QPointer<orlun::factsOverviewForm> form;
-    std::size_t linesBefore = 0;
 
     void SetUp() override
     {
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->show();
-        window->openStore(store);
+        guiTest::taskWindowSession::SetUp();
+        useKnowledgeBase(store);
     }
 
-    void TearDown() override
-    {
-        guiTest::clearModalActions();
-        if (window) {
-            window->setCloseResponder({});
-            window->close();
-        }
-        guiTest::waitUntil([&] { return window.isNull(); });
-        stdio::setSink(std::make_shared<orlun::standardOutputSink>());
-    }
-
-    // Opens the form as Data > Facts would, and notes where its lines begin.
+    // Opens the form as Data > Facts would; newLines then starts with its lines.
     void openForm()
     {
-        linesBefore = guiTest::messageLines().size();
+        forgetLines();
         form = orlun::factsOverviewForm::display(window);
         window->factsOverviewFormInstances.push_back(form);
     }
 
     orlun::listBox* objects() const { return form->baseOverviewListBox_ctl->getListBox(); }
-
-    // The message window lines written since openForm, or since the last call.
-    std::vector<std::string> newLines()
-    {
-        const auto all = guiTest::messageLines();
-        std::vector<std::string> fresh(all.begin() + static_cast<std::ptrdiff_t>(std::min(linesBefore, all.size())),
-                                       all.end());
-        linesBefore = all.size();
-        return fresh;
-    }
 
     std::vector<frame> storedFrames() const
     {

@@ -8,8 +8,10 @@
 #include "factsEditorFixture.h"
 #include "frameDialog.h"
 #include "groupBox.h"
+#include "outputSink.h"
 #include "realControl.h"
 #include "slotDialog.h"
+#include "stdioStream.h"
 #include "unset.h"
 
 using namespace orlun;
@@ -220,7 +222,7 @@ TEST_F(formTest, theButtonsFollowTheLowerRightCornerAndTheListKeepsItsPlace)
 
 TEST(factsOverviewFormWithoutKnowledgeBase, displayWritesItsLineThenRaisesTheUnsetError)
 {
-    QPointer<storeTaskWindow> window = new storeTaskWindow();
+    QPointer<taskWindow> window = new taskWindow();
     window->show();
     const std::size_t before = guiTest::messageLines().size();
     try {

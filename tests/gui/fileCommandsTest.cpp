@@ -22,20 +22,12 @@
 #include "outputSink.h"
 #include "projectMenu.h"
 #include "stdioStream.h"
-#include "taskWindow.h"
+#include "taskWindowSession.h"
 #include "toolbar.h"
 
 using namespace orlun;
 
 namespace {
-
-class fileCommandsWindow : public taskWindow {
-public:
-    using taskWindow::factsOverviewFormInstances;
-    using taskWindow::menuActivated;
-    using taskWindow::rulesOverviewFormInstances;
-    using taskWindow::theEngine;
-};
 
 enum class route { menu, key, button };
 
@@ -141,62 +133,36 @@ void writeFile(const std::string& fileName, const std::string& bytes)
 
 // The task window in a temporary directory: the process works in root/work, so
 // every file-name dialog starts in root.
-struct fileCommands : ::testing::Test {
-    QTemporaryDir tmp;
-    std::string before = directory::getCurrentDirectory();
+struct fileCommands : guiTest::taskWindowSession {
+    std::string before = orlun::directory::getCurrentDirectory();
     std::string root;
     std::string work;
-    QPointer<fileCommandsWindow> window;
-    std::size_t startLines = 0;
 
     void SetUp() override
     {
-        ASSERT_TRUE(tmp.isValid());
-        const QDir rootDir(QDir(tmp.path()).canonicalPath());
+        ASSERT_TRUE(directory.isValid());
+        const QDir rootDir(QDir(directory.path()).canonicalPath());
         ASSERT_TRUE(rootDir.mkdir("work"));
         root = rootDir.path().toStdString();
         work = rootDir.filePath("work").toStdString();
-        directory::setCurrentDirectory(work);
+        orlun::directory::setCurrentDirectory(work);
         errorPresentationDialog::forgetLastPresented();
-
-        window = new fileCommandsWindow();
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        startLines = guiTest::messageLines().size();
+        guiTest::taskWindowSession::SetUp();
     }
     void TearDown() override
     {
-        guiTest::clearModalActions();
-        if (window) {
-            window->setCloseResponder({});
-            window->close();
-        }
-        guiTest::waitUntil([&] { return window.isNull(); });
-        stdio::setSink(std::make_shared<standardOutputSink>());
-        directory::setCurrentDirectory(before);
+        guiTest::taskWindowSession::TearDown();
+        orlun::directory::setCurrentDirectory(before);
     }
 
     std::string path(const std::string& name) const { return root + "/" + name; }
 
-    std::vector<std::string> newLines() const
-    {
-        const auto lines = guiTest::messageLines();
-        return {lines.begin() + static_cast<std::ptrdiff_t>(std::min(startLines, lines.size())), lines.end()};
-    }
-    void forgetLines() { startLines = guiTest::messageLines().size(); }
-
     void issue(int id, route r)
     {
         switch (r) {
-        case route::menu: {
-            QAction* item = window->menuAction(id);
-            ASSERT_NE(item, nullptr);
-            ASSERT_TRUE(item->isEnabled()) << item->text().toStdString();
-            item->trigger();
+        case route::menu:
+            choose(id);
             break;
-        }
         case route::key:
             ASSERT_NE(keyOf(id), Qt::Key_unknown);
             // Keys reach the window's shortcuts only while it is active, which a

@@ -18,6 +18,7 @@
 
 #include "commonDialogs.h"
 #include "errorPresentationDialog.h"
+#include "listBox.h"
 #include "messageForm.h"
 
 namespace guiTest {
@@ -240,6 +241,42 @@ QWidget* findByText(QWidget* root, const QString& text)
             return w;
     }
     return nullptr;
+}
+
+void clickButton(QWidget* root, const char* caption)
+{
+    auto* button = findByText<QAbstractButton>(root, caption);
+    ASSERT_NE(button, nullptr) << caption;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+std::vector<std::string> rowsOf(const orlun::listBox* list)
+{
+    std::vector<std::string> rows;
+    for (int i = 0; i < list->getCount(); ++i)
+        rows.push_back(list->getAt(i));
+    return rows;
+}
+
+void clickRow(orlun::listBox* list, const std::string& text, int occurrence)
+{
+    for (int i = 0; i < list->getCount(); ++i) {
+        if (list->getAt(i) != text || occurrence-- > 0)
+            continue;
+        const QRect place = list->visualItemRect(list->item(i));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
+        ASSERT_EQ(list->getSelectedItems(), std::vector<std::string>{text});
+        return;
+    }
+    FAIL() << "no row \"" << text << "\"";
+}
+
+void clickRow(orlun::listBox* list, int position)
+{
+    ASSERT_LT(position, list->getCount());
+    const QRect place = list->visualItemRect(list->item(position));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
+    ASSERT_EQ(list->getSelectedIndices(), std::vector<int>{position});
 }
 
 std::vector<std::string> messageLines()

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers for driving the real windows in tests: answering message boxes, file
-// dialogs and other modal windows as they open, finding controls by their text,
-// reading the message window and the error dialog.
+// dialogs and other modal windows as they open, finding and clicking controls by
+// their text, the rows of a list box, reading the message window.
 
 #include <functional>
 #include <memory>
@@ -12,6 +12,10 @@
 #include <QString>
 
 class QWidget;
+
+namespace orlun {
+class listBox;
+}
 
 namespace guiTest {
 
@@ -58,6 +62,17 @@ T* findByText(QWidget* root, const QString& text)
 {
     return dynamic_cast<T*>(findByText(root, text));
 }
+
+// Clicks the button under root whose caption is caption ("&" ignored); fails when there is none.
+void clickButton(QWidget* root, const char* caption);
+
+// The texts of the list box's rows, top to bottom.
+std::vector<std::string> rowsOf(const orlun::listBox* list);
+// Clicks the occurrence-th row (from the top) whose text is text, as the user
+// selects it; fails when there is none.
+void clickRow(orlun::listBox* list, const std::string& text, int occurrence = 0);
+// Clicks the row at position, as the user selects it.
+void clickRow(orlun::listBox* list, int position);
 
 // The lines of the message window the output stream is bound to.
 std::vector<std::string> messageLines();

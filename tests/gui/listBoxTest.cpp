@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dialog.h"
+#include "guiTestSupport.h"
 #include "listBox.h"
 
 using namespace orlun;
@@ -10,13 +11,7 @@ namespace {
 struct listFixture : ::testing::Test {
     dialog window{nullptr};
     listBox* list = new listBox(&window);
-    std::vector<std::string> rows() const
-    {
-        std::vector<std::string> all;
-        for (int i = 0; i < list->getCount(); ++i)
-            all.push_back(list->getAt(i));
-        return all;
-    }
+    std::vector<std::string> rows() const { return guiTest::rowsOf(list); }
 };
 
 } // namespace

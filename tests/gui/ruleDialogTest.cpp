@@ -75,7 +75,7 @@ TEST_F(ruleDialogTest, aNewRuleConfirmedAtOnceIsHandedOnWithTheInitialTexts)
     clickNew();
     expectRules(storedRules(),
                 {{"Name", rule_body(symbol("Domain"), symbol("Tag"), "Description", {}, 0.0, mode_type::and_mode)}});
-    EXPECT_EQ(rows(ruleLines()), std::vector<std::string>{"Name"});
+    EXPECT_EQ(rowsOf(ruleLines()), std::vector<std::string>{"Name"});
     EXPECT_TRUE(newLines().empty());
 }
 
@@ -152,13 +152,13 @@ TEST_F(ruleDialogTest, aConditionWithTheSameNameAndValueReplacesTheEntryAndMoves
     openForm();
     newLines();
     editRule("R", [&](ruleDialog& d) {
-        EXPECT_EQ(rows(conditionLines(d)), (std::vector<std::string>{"a\t1", "b\t2"}));
+        EXPECT_EQ(rowsOf(conditionLines(d)), (std::vector<std::string>{"a\t1", "b\t2"}));
         editLine(d, 0, [](ruleConditionDialog& c) {
             type(c.realControlThreshold_ctl, "0.75");
             click(c.ok_ctl);
         });
         EXPECT_EQ(newLines(), std::vector<std::string>{"Replace existing: a 1"});
-        EXPECT_EQ(rows(conditionLines(d)), (std::vector<std::string>{"a\t1", "b\t2"}));
+        EXPECT_EQ(rowsOf(conditionLines(d)), (std::vector<std::string>{"a\t1", "b\t2"}));
         // Differing in case only: another condition, nothing replaced.
         newCondition(d, [](ruleConditionDialog& c) {
             type(c.factControl_ctl->editName_ctl, "A");
@@ -166,7 +166,7 @@ TEST_F(ruleDialogTest, aConditionWithTheSameNameAndValueReplacesTheEntryAndMoves
             click(c.ok_ctl);
         });
         EXPECT_TRUE(newLines().empty());
-        EXPECT_EQ(rows(conditionLines(d)), (std::vector<std::string>{"A\t1", "a\t1", "b\t2"}));
+        EXPECT_EQ(rowsOf(conditionLines(d)), (std::vector<std::string>{"A\t1", "a\t1", "b\t2"}));
         click(d.ok_ctl);
     });
     expectRules(storedRules(),
@@ -187,7 +187,7 @@ TEST_F(ruleDialogTest, changingTheNameOrValueOfAConditionKeepsTheOldOneBesideIt)
             type(c.factControl_ctl->editName_ctl, "c");
             click(c.ok_ctl);
         });
-        EXPECT_EQ(rows(conditionLines(d)), (std::vector<std::string>{"a\t1", "a\t9", "b\t2", "c\t2"}));
+        EXPECT_EQ(rowsOf(conditionLines(d)), (std::vector<std::string>{"a\t1", "a\t9", "b\t2", "c\t2"}));
         click(d.ok_ctl);
     });
     EXPECT_EQ(newLines(), std::vector<std::string>{"Replace existing: R"});
@@ -203,7 +203,7 @@ TEST_F(ruleDialogTest, duplicateConditionsOnLoadingKeepTheLaterOneAndShowTwoLine
     // Confirmed unchanged: the store holds the later duplicate, at the end.
     newLines();
     editRule("R", [](ruleDialog& d) {
-        EXPECT_EQ(rows(conditionLines(d)), (std::vector<std::string>{"q\tr", "x\ty", "x\ty"}));
+        EXPECT_EQ(rowsOf(conditionLines(d)), (std::vector<std::string>{"q\tr", "x\ty", "x\ty"}));
         click(d.ok_ctl);
     });
     EXPECT_EQ(newLines(), (std::vector<std::string>{"Replace existing: x y", "Replace existing: R"}));
@@ -220,15 +220,15 @@ TEST_F(ruleDialogTest, duplicateConditionsOnLoadingKeepTheLaterOneAndShowTwoLine
             });
         clickRow(conditionLines(d), 2);
         click(d.baseOverviewListBox_ctl->delete_ctl);
-        EXPECT_EQ(rows(conditionLines(d)), (std::vector<std::string>{"q\tr", "x\ty"}));
+        EXPECT_EQ(rowsOf(conditionLines(d)), (std::vector<std::string>{"q\tr", "x\ty"}));
         // The remaining equal line has no entry behind it any more.
         clickRow(conditionLines(d), 1);
         expectEditOpensNothing(d);
         click(d.baseOverviewListBox_ctl->delete_ctl);
-        EXPECT_EQ(rows(conditionLines(d)), (std::vector<std::string>{"q\tr", "x\ty"}));
+        EXPECT_EQ(rowsOf(conditionLines(d)), (std::vector<std::string>{"q\tr", "x\ty"}));
         // The next refill drops it.
         editLine(d, 0, [](ruleConditionDialog& c) { click(c.ok_ctl); });
-        EXPECT_EQ(rows(conditionLines(d)), std::vector<std::string>{"q\tr"});
+        EXPECT_EQ(rowsOf(conditionLines(d)), std::vector<std::string>{"q\tr"});
         click(d.ok_ctl);
     });
     expectRules(storedRules(), {{"R", body("t", {cond("q", "r", 0.5, 1.0)})}});
@@ -240,7 +240,7 @@ TEST_F(ruleDialogTest, aTabInsideANameSplitsTheLineSoEditAndDeleteDoNothingButOk
     kb->add_rule(symbol("R"), body("t", conditions));
     openForm();
     editRule("R", [](ruleDialog& d) {
-        ASSERT_EQ(rows(conditionLines(d)), (std::vector<std::string>{"a\tb\tv", "p\tq"}));
+        ASSERT_EQ(rowsOf(conditionLines(d)), (std::vector<std::string>{"a\tb\tv", "p\tq"}));
         EXPECT_EQ(conditionLines(d)->getRowAt(0), (std::vector<std::string>{"a", "b", "v"}));
         clickRow(conditionLines(d), 0);
         expectEditOpensNothing(d);
@@ -256,7 +256,7 @@ TEST_F(ruleDialogTest, anEmptyNameAndValueReadBackAsTwoTextsSoEditAndDeleteWork)
     kb->add_rule(symbol("R"), body("t", {cond("", "", 0.5, 1.0), cond("", "v", 0.25, 1.0)}));
     openForm();
     editRule("R", [](ruleDialog& d) {
-        ASSERT_EQ(rows(conditionLines(d)), (std::vector<std::string>{"\t", "\tv"}));
+        ASSERT_EQ(rowsOf(conditionLines(d)), (std::vector<std::string>{"\t", "\tv"}));
         editLine(d, 0, [](ruleConditionDialog& c) {
             EXPECT_EQ(c.factControl_ctl->getFact(), fact(symbol(""), symbol("")));
             EXPECT_EQ(c.realControlThreshold_ctl->getText(), "0.5");
@@ -264,7 +264,7 @@ TEST_F(ruleDialogTest, anEmptyNameAndValueReadBackAsTwoTextsSoEditAndDeleteWork)
         });
         clickRow(conditionLines(d), 0);
         click(d.baseOverviewListBox_ctl->delete_ctl);
-        EXPECT_EQ(rows(conditionLines(d)), std::vector<std::string>{"\tv"});
+        EXPECT_EQ(rowsOf(conditionLines(d)), std::vector<std::string>{"\tv"});
         click(d.ok_ctl);
     });
     expectRules(storedRules(), {{"R", body("t", {cond("", "v", 0.25, 1.0)})}});
@@ -290,7 +290,7 @@ TEST_F(ruleDialogTest, cancelAfterConditionChangesLeavesTheStoredRuleAsItWas)
     });
     EXPECT_EQ(newLines(), std::vector<std::string>{"Replace existing: a 1"});
     expectRules(storedRules(), {{"R", original}});
-    EXPECT_EQ(rows(ruleLines()), std::vector<std::string>{"R"});
+    EXPECT_EQ(rowsOf(ruleLines()), std::vector<std::string>{"R"});
 }
 
 TEST_F(ruleDialogTest, aRelevanceThatIsNoRealIsRefusedAndTheDialogStaysOpen)
@@ -332,7 +332,7 @@ TEST_F(ruleDialogTest, theWholeRoadFromTheFormToTheKnowledgeBase)
             type(c.realControlWeight_ctl, "1e-1");
             click(c.ok_ctl);
         });
-        EXPECT_EQ(rows(conditionLines(d)), (std::vector<std::string>{"colour\tred", "Shape\tround"}));
+        EXPECT_EQ(rowsOf(conditionLines(d)), (std::vector<std::string>{"colour\tred", "Shape\tround"}));
         type(d.editName_ctl, "apple");
         type(d.editDomain_ctl, "fruit");
         type(d.editTag_ctl, "Apple");
@@ -355,5 +355,5 @@ TEST_F(ruleDialogTest, theWholeRoadFromTheFormToTheKnowledgeBase)
         return true;
     });
     EXPECT_EQ(seen, std::vector<std::string>{"apple|fruit|Apple|Round and red"});
-    EXPECT_EQ(rows(ruleLines()), std::vector<std::string>{"apple"});
+    EXPECT_EQ(rowsOf(ruleLines()), std::vector<std::string>{"apple"});
 }

@@ -19,29 +19,18 @@
 
 #include "baseOverviewListBox.h"
 #include "data_factFile.h"
-#include "engine.h"
 #include "factControl.h"
 #include "guiTestSupport.h"
 #include "listBox.h"
-#include "outputSink.h"
 #include "ruleConditionDialog.h"
 #include "ruleDialog.h"
 #include "rulesOverviewForm.h"
-#include "stdioStream.h"
+#include "taskWindowSession.h"
 #include "textForm.h"
-#include "taskWindow.h"
 
 namespace rulesTest {
 
 using namespace orlun;
-
-// A task window with an open knowledge base, as File > New leaves it, that can
-// also record a form the way Data > Rules does.
-class openTaskWindow : public taskWindow {
-public:
-    void useKnowledgeBase(std::shared_ptr<data_accessLayer> dal) { theEngine = engine::create(std::move(dal)); }
-    void recordRulesForm(rulesOverviewForm* form) { rulesOverviewFormInstances.push_back(form); }
-};
 
 inline condition cond(const char* name, const char* value, double threshold, double weight)
 {
@@ -54,13 +43,8 @@ inline rule_body body(const char* tag, std::vector<condition> conditions = {}, m
     return rule_body(symbol("Domain"), symbol(tag), description, std::move(conditions), relevance, mode);
 }
 
-inline std::vector<std::string> rows(const listBox* list)
-{
-    std::vector<std::string> texts;
-    for (int i = 0; i < list->getCount(); ++i)
-        texts.push_back(list->getAt(i));
-    return texts;
-}
+using guiTest::clickRow;
+using guiTest::rowsOf;
 
 inline void click(QWidget* widget)
 {
@@ -75,15 +59,6 @@ inline void clickRadio(QRadioButton* b)
     option.initFrom(b);
     const QRect indicator = b->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, b);
     QTest::mouseClick(b, Qt::LeftButton, {}, indicator.center());
-}
-
-// Clicks the row at position, as the user selects it.
-inline void clickRow(listBox* list, int position)
-{
-    ASSERT_LT(position, list->getCount());
-    const QRect place = list->visualItemRect(list->item(position));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
-    ASSERT_EQ(list->getSelectedIndices(), std::vector<int>{position});
 }
 
 // Replaces the field's text by typing.
@@ -119,29 +94,19 @@ inline listBox* conditionLines(ruleDialog& d)
     return d.baseOverviewListBox_ctl->getListBox();
 }
 
-struct rulesEditorFixture : ::testing::Test {
-    QPointer<openTaskWindow> window = new openTaskWindow();
+struct rulesEditorFixture : guiTest::taskWindowSession {
     std::shared_ptr<data_accessLayer> kb = data_factFile::create("rules-editor-test.txt");
     QPointer<rulesOverviewForm> form;
 
     void SetUp() override
     {
-        window->useKnowledgeBase(kb);
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        guiTest::taskWindowSession::SetUp();
+        useKnowledgeBase(kb);
     }
     void TearDown() override
     {
         EXPECT_EQ(guiTest::pendingModalActions(), 0) << "a dialog that was expected did not open";
-        guiTest::clearModalActions();
-        if (window) {
-            window->setCloseResponder({});
-            window->close();
-        }
-        guiTest::waitUntil([&] { return window.isNull(); });
-        stdio::setSink(std::make_shared<standardOutputSink>());
+        guiTest::taskWindowSession::TearDown();
     }
 
     rulesOverviewForm* openForm()
@@ -157,7 +122,7 @@ struct rulesEditorFixture : ::testing::Test {
     // Opens the first rule row whose text is name and runs action on its dialog.
     void editRule(const std::string& name, std::function<void(ruleDialog&)> action)
     {
-        const auto lines = rows(ruleLines());
+        const auto lines = rowsOf(ruleLines());
         const auto found = std::find(lines.begin(), lines.end(), name);
         ASSERT_NE(found, lines.end()) << name;
         clickRow(ruleLines(), static_cast<int>(found - lines.begin()));
@@ -174,18 +139,6 @@ struct rulesEditorFixture : ::testing::Test {
         });
         return stored;
     }
-
-    // The message window's lines written since the last call.
-    std::vector<std::string> newLines()
-    {
-        const auto lines = guiTest::messageLines();
-        std::vector<std::string> fresh(lines.begin() + static_cast<std::ptrdiff_t>(seenLines_), lines.end());
-        seenLines_ = lines.size();
-        return fresh;
-    }
-
-private:
-    std::size_t seenLines_ = 0;
 };
 
 // The body in a readable form, for failure messages.

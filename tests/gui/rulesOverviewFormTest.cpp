@@ -26,7 +26,7 @@ TEST_F(rulesOverviewFormTest, displayWritesItsLineAndListsTheRuleNamesSorted)
     EXPECT_EQ(form->ok_ctl->getText(), "&OK");
     EXPECT_EQ(form->cancel_ctl->getText(), "Cancel");
     EXPECT_EQ(form->help_ctl->getText(), "&Help");
-    EXPECT_EQ(rows(ruleLines()), (std::vector<std::string>{"A", "b", "c"}));
+    EXPECT_EQ(rowsOf(ruleLines()), (std::vector<std::string>{"A", "b", "c"}));
 }
 
 TEST_F(rulesOverviewFormTest, anEmptyKnowledgeBaseGivesAnEmptyListAndEditAndDeleteDoNothing)
@@ -58,7 +58,7 @@ TEST_F(rulesOverviewFormTest, editAndDeleteWithoutASelectionDoNothing)
     clickDelete();
     EXPECT_FALSE(opened);
     guiTest::clearModalActions();
-    EXPECT_EQ(rows(ruleLines()), std::vector<std::string>{"A"});
+    EXPECT_EQ(rowsOf(ruleLines()), std::vector<std::string>{"A"});
     EXPECT_EQ(storedRules().size(), 1u);
 }
 
@@ -68,7 +68,7 @@ TEST_F(rulesOverviewFormTest, twoRulesWithOneNameEditAndReplaceAndDeleteTheFirst
     kb->add_rule(symbol("B"), body("b"));
     kb->add_rule(symbol("A"), body("second"));
     openForm();
-    EXPECT_EQ(rows(ruleLines()), (std::vector<std::string>{"A", "A", "B"}));
+    EXPECT_EQ(rowsOf(ruleLines()), (std::vector<std::string>{"A", "A", "B"}));
 
     // Either row opens the first rule named A; saving it replaces only that one.
     clickRow(ruleLines(), 1);
@@ -81,13 +81,13 @@ TEST_F(rulesOverviewFormTest, twoRulesWithOneNameEditAndReplaceAndDeleteTheFirst
     clickEdit();
     EXPECT_EQ(newLines(), std::vector<std::string>{"Replace existing: A"});
     expectRules(storedRules(), {{"B", body("b")}, {"A", body("second")}, {"A", body("third")}});
-    EXPECT_EQ(rows(ruleLines()), (std::vector<std::string>{"A", "A", "B"}));
+    EXPECT_EQ(rowsOf(ruleLines()), (std::vector<std::string>{"A", "A", "B"}));
 
     // Delete on either row removes the first rule named A and the selected row.
     clickRow(ruleLines(), 1);
     clickDelete();
     expectRules(storedRules(), {{"B", body("b")}, {"A", body("third")}});
-    EXPECT_EQ(rows(ruleLines()), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(rowsOf(ruleLines()), (std::vector<std::string>{"A", "B"}));
     EXPECT_TRUE(ruleLines()->getSelectedIndices().empty());
     EXPECT_TRUE(newLines().empty());
 }
@@ -99,7 +99,7 @@ TEST_F(rulesOverviewFormTest, deleteLeavesTheRowWhenTheKnowledgeBaseHasNoSuchRul
     kb->delete_rule(symbol("A"));
     clickRow(ruleLines(), 0);
     clickDelete();
-    EXPECT_EQ(rows(ruleLines()), std::vector<std::string>{"A"});
+    EXPECT_EQ(rowsOf(ruleLines()), std::vector<std::string>{"A"});
 }
 
 TEST_F(rulesOverviewFormTest, aRenamedRuleIsAddedAndTheOldOneStaysOrReplacesTheRuleOfTheNewName)
@@ -116,7 +116,7 @@ TEST_F(rulesOverviewFormTest, aRenamedRuleIsAddedAndTheOldOneStaysOrReplacesTheR
     });
     EXPECT_TRUE(newLines().empty());
     expectRules(storedRules(), {{"A", body("a")}, {"B", body("b")}, {"C", body("a")}});
-    EXPECT_EQ(rows(ruleLines()), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(rowsOf(ruleLines()), (std::vector<std::string>{"A", "B", "C"}));
 
     // The name of another rule: that rule is replaced.
     editRule("A", [](ruleDialog& d) {
@@ -125,7 +125,7 @@ TEST_F(rulesOverviewFormTest, aRenamedRuleIsAddedAndTheOldOneStaysOrReplacesTheR
     });
     EXPECT_EQ(newLines(), std::vector<std::string>{"Replace existing: B"});
     expectRules(storedRules(), {{"A", body("a")}, {"C", body("a")}, {"B", body("a")}});
-    EXPECT_EQ(rows(ruleLines()), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(rowsOf(ruleLines()), (std::vector<std::string>{"A", "B", "C"}));
 }
 
 TEST_F(rulesOverviewFormTest, cancellingOrClosingTheRuleDialogChangesNothing)
@@ -143,7 +143,7 @@ TEST_F(rulesOverviewFormTest, cancellingOrClosingTheRuleDialogChangesNothing)
     });
     clickNew();
     expectRules(storedRules(), {{"A", body("a")}});
-    EXPECT_EQ(rows(ruleLines()), std::vector<std::string>{"A"});
+    EXPECT_EQ(rowsOf(ruleLines()), std::vector<std::string>{"A"});
     EXPECT_TRUE(newLines().empty());
 }
 
@@ -156,7 +156,7 @@ TEST_F(rulesOverviewFormTest, closingARecordedFormRetractsItAndWritesItsLine)
         SCOPED_TRACE(how);
         rulesOverviewForm* const opened = openForm();
         if (recorded)
-            window->recordRulesForm(opened);
+            window->rulesOverviewFormInstances.push_back(opened);
         newLines();
         if (how == "OK")
             click(form->ok_ctl);
@@ -181,5 +181,5 @@ TEST_F(rulesOverviewFormTest, aDeletedRuleIsGoneFromAReopenedForm)
     form->close();
     ASSERT_TRUE(guiTest::waitUntil([&] { return form.isNull(); }));
     openForm();
-    EXPECT_EQ(rows(ruleLines()), std::vector<std::string>{"B"});
+    EXPECT_EQ(rowsOf(ruleLines()), std::vector<std::string>{"B"});
 }

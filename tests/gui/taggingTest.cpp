@@ -35,13 +35,6 @@ void tick(QCheckBox* b)
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
 }
 
-void press(QWidget* dialog, const char* caption)
-{
-    auto* b = guiTest::findByText<QPushButton>(dialog, caption);
-    ASSERT_NE(b, nullptr) << caption;
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
 struct boxStates {
     bool clearMatches, storeTags, clearFacts;
     friend bool operator==(const boxStates&, const boxStates&) = default;
@@ -94,7 +87,7 @@ struct taggingFixture : guiTest::taskWindowSession {
     // each, and a match kept from an earlier run.
     void SetUp() override
     {
-        taskWindowSession::SetUp();
+        guiTest::taskWindowSession::SetUp();
         fillKnowledgeBase();
     }
 
@@ -141,9 +134,9 @@ TEST_F(taggingFixture, theDialogAndItsDefaults)
         EXPECT_TRUE(ok->isDefault());
         EXPECT_EQ(statesOf(dialog), (boxStates{true, false, false}));
         // Help does nothing; the dialog stays open.
-        press(dialog, "&Help");
+        guiTest::clickButton(dialog, "&Help");
         EXPECT_TRUE(dialog->isVisible());
-        press(dialog, "Cancel");
+        guiTest::clickButton(dialog, "Cancel");
     });
 }
 
@@ -156,12 +149,12 @@ TEST_F(taggingFixture, opensWithTheDefaultsWhateverWasChosenBefore)
             tick(box(dialog, storeTagsCaption));
             tick(box(dialog, clearFactsCaption));
             EXPECT_EQ(statesOf(dialog), (boxStates{false, true, true}));
-            press(dialog, closer);
+            guiTest::clickButton(dialog, closer);
         });
     }
     runTagging([](QWidget* dialog) {
         EXPECT_EQ(statesOf(dialog), (boxStates{true, false, false}));
-        press(dialog, "Cancel");
+        guiTest::clickButton(dialog, "Cancel");
     });
 }
 
@@ -175,7 +168,7 @@ TEST_F(taggingFixture, cancelAndTheCloseButtonDoNothing)
             if (byCloseButton)
                 dialog->close();
             else
-                press(dialog, "Cancel");
+                guiTest::clickButton(dialog, "Cancel");
         });
         EXPECT_TRUE(newLines().empty());
         EXPECT_EQ(derivedSlots(*dal), derivedBefore);
@@ -186,7 +179,7 @@ TEST_F(taggingFixture, cancelAndTheCloseButtonDoNothing)
 
 TEST_F(taggingFixture, okWithTheDefaultsWritesEveryLineInOrder)
 {
-    runTagging([](QWidget* dialog) { press(dialog, "&OK"); });
+    runTagging([](QWidget* dialog) { guiTest::clickButton(dialog, "&OK"); });
     // The lines of the condition matching are another class's; the rest, exactly.
     std::vector<std::string> lines = newLines();
     std::erase_if(lines, [](const std::string& l) { return isPassLine(l) && !l.starts_with("Matching ") &&
@@ -233,7 +226,7 @@ TEST_P(taggingOptions, runInTheirOwnOrderWhateverTheOrderOfTicking)
                 if (b->isChecked() != on)
                     tick(b);
             ASSERT_EQ(statesOf(dialog), c.ticked);
-            press(dialog, "&OK");
+            guiTest::clickButton(dialog, "&OK");
         });
         const std::vector<std::string> all = newLines();
         std::vector<std::string> own;
@@ -292,7 +285,7 @@ TEST_F(taggingFixture, nothingMatchingEndsWithTheDumpLine)
 {
     dal->delete_rule("redRule");
     dal->delete_rule("ripeRule");
-    runTagging([](QWidget* dialog) { press(dialog, "&OK"); });
+    runTagging([](QWidget* dialog) { guiTest::clickButton(dialog, "&OK"); });
     const auto lines = newLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "Dumping result to console.");
@@ -302,7 +295,7 @@ TEST_F(taggingFixture, aLongPassLeavesTheMessageWindowShowingItsLastLinesOnceClo
 {
     for (int i = 0; i < 400; ++i)
         dal->append_frame(symbol("pear" + std::to_string(i)), {slot(fact("colour", "red"), 0.9, slot_type::native)});
-    runTagging([](QWidget* dialog) { press(dialog, "&OK"); });
+    runTagging([](QWidget* dialog) { guiTest::clickButton(dialog, "&OK"); });
     // One turn of the event loop after the dialog has closed brings the view up to date.
     QCoreApplication::processEvents();
     messageForm* form = messageForm::bound();

@@ -17,6 +17,7 @@
 #include "statusLine.h"
 #include "stdioStream.h"
 #include "taskWindow.h"
+#include "taskWindowSession.h"
 #include "toolbar.h"
 #include "unset.h"
 
@@ -25,10 +26,9 @@ using namespace orlun;
 namespace {
 
 // Records which handler each command reached.
-class recordingTaskWindow : public taskWindow {
+class recordingTaskWindow : public guiTest::openTaskWindow {
 public:
     std::vector<std::string> reached;
-    using taskWindow::menuActivated;
 
 protected:
     void onFileNew(int) override { reached.push_back("onFileNew"); }
@@ -46,33 +46,7 @@ protected:
     void onHelpAbout(int) override { reached.push_back("onHelpAbout"); }
 };
 
-struct taskWindowFixture : ::testing::Test {
-    QPointer<recordingTaskWindow> window = new recordingTaskWindow();
-
-    void SetUp() override
-    {
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    }
-    void TearDown() override
-    {
-        guiTest::clearModalActions();
-        if (window) {
-            window->setCloseResponder({});
-            window->close();
-        }
-        guiTest::waitUntil([&] { return window.isNull(); });
-        stdio::setSink(std::make_shared<standardOutputSink>());
-    }
-    void choose(int id)
-    {
-        QAction* item = window->menuAction(id);
-        ASSERT_NE(item, nullptr);
-        ASSERT_TRUE(item->isEnabled()) << item->text().toStdString();
-        item->trigger();
-    }
+struct taskWindowFixture : guiTest::taskWindowSessionOf<recordingTaskWindow> {
     void press(QToolButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
     QToolButton* toolButton(int id) { return toolbar::buttonOf(window, id); }
 };
