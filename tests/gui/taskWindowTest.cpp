@@ -148,9 +148,11 @@ TEST_F(taskWindowFixture, theToolBarButtonsAndTheirTexts)
                                               "Redo;Redo", "Cut;Cut to Clipboard", "Copy;Copy to Clipboard",
                                               "Paste;Paste from Clipboard", "Help;Help"}));
     EXPECT_EQ(separators, 3);
-    for (QAction* a : bar->actions())
-        if (!a->isSeparator())
+    for (QAction* a : bar->actions()) {
+        if (!a->isSeparator()) {
             EXPECT_EQ(a->icon().pixmap(20, 19).size(), QSize(20, 19));
+        }
+    }
 }
 
 TEST_F(taskWindowFixture, theStatusLineShowsTheStatusTextOfTheButtonUnderTheMouse)
