@@ -32,8 +32,9 @@ TEST(symbolMap, agreesWithAReferenceMapThroughRandomChanges)
                 const int* found = map.find(symbol(probe));
                 const auto expected = reference.find(probe);
                 ASSERT_EQ(found != nullptr, expected != reference.end()) << probe;
-                if (found)
+                if (found) {
                     ASSERT_EQ(*found, expected->second) << probe;
+                }
             }
         }
     }
