@@ -44,6 +44,7 @@ inline bool identicalSlots(const std::vector<orlun::slot>& a, const std::vector<
 }
 
 using guiTest::clickButton;
+using guiTest::clickOpensNothing;
 using guiTest::clickRow;
 using guiTest::rowsOf;
 
@@ -64,20 +65,6 @@ void inModal(QWidget* window, const char* caption, const std::function<void(Dial
     });
     clickButton(window, caption);
     EXPECT_TRUE(ran) << "no dialog opened by " << caption;
-    guiTest::clearModalActions();
-}
-
-// The click opens no modal window.
-inline void clickOpensNothing(QWidget* window, const char* caption)
-{
-    bool opened = false;
-    guiTest::onNextModal([&](QWidget* modal) {
-        opened = true;
-        qobject_cast<QDialog*>(modal)->reject();
-    });
-    clickButton(window, caption);
-    QTest::qWait(30);
-    EXPECT_FALSE(opened) << caption << " opened a window";
     guiTest::clearModalActions();
 }
 

@@ -250,6 +250,19 @@ void clickButton(QWidget* root, const char* caption)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+void clickOpensNothing(QWidget* root, const char* caption)
+{
+    bool opened = false;
+    onNextModal([&](QWidget* modal) {
+        opened = true;
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    clickButton(root, caption);
+    QTest::qWait(30);
+    EXPECT_FALSE(opened) << caption << " opened a window";
+    clearModalActions();
+}
+
 std::vector<std::string> rowsOf(const orlun::listBox* list)
 {
     std::vector<std::string> rows;

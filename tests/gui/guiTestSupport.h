@@ -65,6 +65,8 @@ T* findByText(QWidget* root, const QString& text)
 
 // Clicks the button under root whose caption is caption ("&" ignored); fails when there is none.
 void clickButton(QWidget* root, const char* caption);
+// Clicks the button and checks that it opens no modal window.
+void clickOpensNothing(QWidget* root, const char* caption);
 
 // The texts of the list box's rows, top to bottom.
 std::vector<std::string> rowsOf(const orlun::listBox* list);

@@ -37,14 +37,7 @@ void newCondition(ruleDialog& d, std::function<void(ruleConditionDialog&)> actio
 // Clicks Edit on the selected line and fails if a dialog opens.
 void expectEditOpensNothing(ruleDialog& d)
 {
-    bool opened = false;
-    guiTest::onNextModal([&](QWidget* modal) {
-        opened = true;
-        modal->close();
-    });
-    click(d.baseOverviewListBox_ctl->edit_ctl);
-    EXPECT_FALSE(opened);
-    guiTest::clearModalActions();
+    guiTest::clickOpensNothing(&d, "Edit");
 }
 
 } // namespace

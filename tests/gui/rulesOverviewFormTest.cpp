@@ -33,15 +33,8 @@ TEST_F(rulesOverviewFormTest, anEmptyKnowledgeBaseGivesAnEmptyListAndEditAndDele
 {
     openForm();
     EXPECT_EQ(ruleLines()->getCount(), 0);
-    bool opened = false;
-    guiTest::onNextModal([&](QWidget* modal) {
-        opened = true;
-        modal->close();
-    });
-    clickEdit();
-    clickDelete();
-    EXPECT_FALSE(opened);
-    guiTest::clearModalActions();
+    guiTest::clickOpensNothing(form, "Edit");
+    guiTest::clickOpensNothing(form, "Delete");
     EXPECT_TRUE(storedRules().empty());
 }
 
@@ -49,15 +42,8 @@ TEST_F(rulesOverviewFormTest, editAndDeleteWithoutASelectionDoNothing)
 {
     kb->add_rule(symbol("A"), body("t"));
     openForm();
-    bool opened = false;
-    guiTest::onNextModal([&](QWidget* modal) {
-        opened = true;
-        modal->close();
-    });
-    clickEdit();
-    clickDelete();
-    EXPECT_FALSE(opened);
-    guiTest::clearModalActions();
+    guiTest::clickOpensNothing(form, "Edit");
+    guiTest::clickOpensNothing(form, "Delete");
     EXPECT_EQ(rowsOf(ruleLines()), std::vector<std::string>{"A"});
     EXPECT_EQ(storedRules().size(), 1u);
 }
