@@ -3,25 +3,25 @@
 // and the engine read and change the knowledge base. Enumerators call the
 // visitor once per result in storage order; a visitor returns false to stop.
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "functionRef.h"
 #include "shared_domain.h"
 
 namespace orlun {
 
 class data_accessLayer {
 public:
-    using frameVisitor = std::function<bool(symbol objectID, const std::vector<slot>& slots)>;
-    using slotsVisitor = std::function<bool(const std::vector<slot>& slots)>;
-    using ruleVisitor = std::function<bool(symbol ruleName, const rule_body& body)>;
+    using frameVisitor = functionRef<bool(symbol objectID, const std::vector<slot>& slots)>;
+    using slotsVisitor = functionRef<bool(const std::vector<slot>& slots)>;
+    using ruleVisitor = functionRef<bool(symbol ruleName, const rule_body& body)>;
     using ruleFieldsVisitor =
-        std::function<bool(symbol ruleName, symbol domain, symbol tag, const std::string& description,
+        functionRef<bool(symbol ruleName, symbol domain, symbol tag, const std::string& description,
                            const std::vector<condition>& conditions, double relevance, mode_type mode)>;
-    using bodyVisitor = std::function<bool(const rule_body& body)>;
-    using matchVisitor = std::function<bool(symbol objectID, symbol domain, symbol tag, symbol ruleName,
+    using bodyVisitor = functionRef<bool(const rule_body& body)>;
+    using matchVisitor = functionRef<bool(symbol objectID, symbol domain, symbol tag, symbol ruleName,
                                             double weightedRelevanceFactor)>;
 
     virtual ~data_accessLayer() = default;

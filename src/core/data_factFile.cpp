@@ -39,19 +39,20 @@ void data_factFile::saveAs(const std::string& fileName)
 
 void data_factFile::append_frame(symbol objectID, std::vector<slot> slots)
 {
+    // Held for long: no spare capacity.
+    slots.shrink_to_fit();
     frames_.pushBack(objectID, std::move(slots));
 }
 
 void data_factFile::insert_frame(symbol objectID, std::vector<slot> slots)
 {
+    slots.shrink_to_fit();
     frames_.pushFront(objectID, std::move(slots));
 }
 
 void data_factFile::get_frame(symbol objectID, const slotsVisitor& visit) const
 {
-    for (const auto& frame : frames_.snapshotOfKey(objectID))
-        if (!visit(frame->data))
-            return;
+    frames_.forEachOfKey(objectID, [&](const auto& frame) { return visit(frame.data); });
 }
 
 bool data_factFile::add_derived_fact(symbol objectID, const slot& s)
@@ -74,7 +75,7 @@ bool data_factFile::add_derived_fact(symbol objectID, const slot& s)
         }
     }
     std::vector<slot> slots;
-    slots.reserve(held.size() + 1);
+    slots.reserve(held.size() + (replaced == held.end() ? 1 : 0));
     slots.push_back(s);
     for (auto h = held.begin(); h != held.end(); ++h)
         if (h != replaced)
@@ -90,9 +91,7 @@ void data_factFile::add_rule(symbol ruleName, rule_body body)
 
 void data_factFile::get_rule(symbol ruleName, const bodyVisitor& visit) const
 {
-    for (const auto& rule : rules_.snapshotOfKey(ruleName))
-        if (!visit(rule->data))
-            return;
+    rules_.forEachOfKey(ruleName, [&](const auto& rule) { return visit(rule.data); });
 }
 
 bool data_factFile::delete_frame(symbol objectID)
@@ -120,48 +119,40 @@ bool data_factFile::delete_rule(symbol ruleName)
 
 void data_factFile::loop_frame(const frameVisitor& visit) const
 {
-    for (const auto& frame : frames_.snapshot())
-        if (!visit(frame->key, frame->data))
-            return;
+    frames_.forEach([&](const auto& frame) { return visit(frame.key, frame.data); });
 }
 
 void data_factFile::loop_match(const matchVisitor& visit) const
 {
-    const std::size_t present = matches_.size();
-    for (std::size_t i = 0; i < present && i < matches_.size(); ++i) {
-        const matchRecord m = matches_[i];
-        if (!visit(m.objectID, m.domain, m.tag, m.ruleName, m.weightedRelevanceFactor))
-            return;
-    }
+    matches_.forEach([&](const matchRecord& m) {
+        return visit(m.objectID, m.domain, m.tag, m.ruleName, m.weightedRelevanceFactor);
+    });
 }
 
 void data_factFile::loop_rule(const ruleVisitor& visit) const
 {
-    for (const auto& rule : rules_.snapshot())
-        if (!visit(rule->key, rule->data))
-            return;
+    rules_.forEach([&](const auto& rule) { return visit(rule.key, rule.data); });
 }
 
 void data_factFile::loop_rule(const ruleFieldsVisitor& visit) const
 {
-    for (const auto& rule : rules_.snapshot()) {
-        const rule_body& body = rule->data;
-        if (!visit(rule->key, body.domain(), body.tag(), body.description(), body.conditions(), body.relevance(),
-                   body.mode()))
-            return;
-    }
+    rules_.forEach([&](const auto& rule) {
+        const rule_body& body = rule.data;
+        return visit(rule.key, body.domain(), body.tag(), body.description(), body.conditions(), body.relevance(),
+                     body.mode());
+    });
 }
 
 void data_factFile::add_match(symbol objectID, symbol domain, symbol tag, symbol ruleName,
                               double weightedRelevanceFactor)
 {
-    matches_.push_back({objectID, domain, tag, ruleName, weightedRelevanceFactor});
+    matches_.pushBack({objectID, domain, tag, ruleName, weightedRelevanceFactor});
 }
 
 void data_factFile::delete_derived_facts()
 {
     // Taken first: the frames moved to the front must not be visited again.
-    for (auto* frame : frames_.nodes()) {
+    for (auto* frame : frames_.records()) {
         const auto& held = frame->data;
         if (std::ranges::all_of(held, shared_domain::filter_native_slot))
             continue;

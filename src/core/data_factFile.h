@@ -8,7 +8,7 @@
 
 #include "data_accessLayer.h"
 #include "keyedSequence.h"
-#include "matchRecord.h"
+#include "matchSequence.h"
 
 namespace orlun {
 
@@ -48,7 +48,7 @@ private:
     std::string fileName_;
     keyedSequence<std::vector<slot>> frames_;
     keyedSequence<rule_body> rules_;
-    std::vector<matchRecord> matches_;
+    matchSequence matches_;
 };
 
 } // namespace orlun

@@ -1,207 +1,295 @@
 #pragma once
-// Records in an exact storage order with an index from key to that key's
-// records, also in storage order: adding at either end, finding the first
-// record of a key, moving a record to the front and removing any record all
-// cost O(1). Records are counted references, so an enumeration can hold the
-// records present when it started while the sequence changes under it.
+// Records in an exact storage order, with an index from each key to that key's
+// records in storage order. Adding at either end, finding a key's first record,
+// removing it and moving a record to the front cost O(1) plus the number of
+// records sharing the key. An enumeration goes through the records present when
+// it began, whatever its visitor changes.
 
+#include <algorithm>
+#include <cassert>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
+#include <absl/container/flat_hash_map.h>
+#include <absl/container/inlined_vector.h>
+#include <absl/hash/hash.h>
+
 #include "symbol.h"
-#include "symbolMap.h"
 
 namespace orlun {
 
 template <class Data>
 class keyedSequence {
 public:
-    class node {
+    class record {
     public:
         symbol key;
-        Data data; // never changed while a handle other than the sequence's holds the node
+        Data data; // changed in place only while nothing but the sequence holds the record
 
     private:
         friend class keyedSequence;
-        node(symbol k, Data d) : key(k), data(std::move(d)) {}
-        node* prev = nullptr;
-        node* next = nullptr;
-        node* prevSameKey = nullptr;
-        node* nextSameKey = nullptr;
-        unsigned references = 1; // the sequence's own, while linked
-    };
-
-    // Keeps one record alive, linked or not. One thread only: the count is plain.
-    class handle {
-    public:
-        explicit handle(node* n) : n_(n) { ++n_->references; }
-        handle(const handle& other) : handle(other.n_) {}
-        handle(handle&& other) noexcept : n_(std::exchange(other.n_, nullptr)) {}
-        handle& operator=(handle other) noexcept { std::swap(n_, other.n_); return *this; }
-        ~handle() { if (n_) release(n_); }
-        const node* operator->() const { return n_; }
-        const node& operator*() const { return *n_; }
-
-    private:
-        node* n_;
+        record(symbol k, Data d) : key(k), data(std::move(d)) {}
+        record* prev = nullptr;
+        record* next = nullptr;
+        unsigned holders = 1; // the sequence, while linked, and each handle
     };
 
     keyedSequence() = default;
     keyedSequence(const keyedSequence&) = delete;
     keyedSequence& operator=(const keyedSequence&) = delete;
-    ~keyedSequence() { clear(); }
-
-    void pushBack(symbol key, Data data) { linkBack(new node(key, std::move(data))); }
-    void pushFront(symbol key, Data data) { linkFront(new node(key, std::move(data))); }
-
-    node* firstWithKey(symbol key) const
+    ~keyedSequence()
     {
-        const keyRange* range = index_.find(key);
-        return range ? range->first : nullptr;
+        assert(cursors_.empty());
+        clear();
     }
 
-    void erase(node* n)
+    void pushBack(symbol key, Data data)
     {
-        unlink(n);
-        unlinkKey(n, *index_.find(n->key));
-        release(n);
+        detachCursors();
+        record* r = new record(key, std::move(data));
+        linkBack(r);
+        index_[key].push_back(r);
+    }
+
+    void pushFront(symbol key, Data data)
+    {
+        detachCursors();
+        record* r = new record(key, std::move(data));
+        linkFront(r);
+        auto& ofKey = index_[key];
+        ofKey.insert(ofKey.begin(), r);
+    }
+
+    record* firstWithKey(symbol key) const
+    {
+        const auto found = index_.find(key);
+        return found == index_.end() ? nullptr : found->second.front();
+    }
+
+    void erase(record* r)
+    {
+        detachCursors();
+        unlink(r);
+        const auto found = index_.find(r->key);
+        auto& ofKey = found->second;
+        ofKey.erase(std::find(ofKey.begin(), ofKey.end(), r));
+        if (ofKey.empty())
+            index_.erase(found);
+        release(r);
     }
 
     // The record's data for a change in place, or nullptr while an enumeration
-    // still reads it (then the record must be replaced instead).
-    Data* editable(node* n) { return n->references == 1 ? &n->data : nullptr; }
-
-    // Replaces a record by one with the same key and new data at the front of all.
-    void replaceAtFront(node* n, Data data)
+    // holds it (the record must then be replaced instead).
+    Data* editable(record* r)
     {
-        if (Data* own = editable(n)) {
-            *own = std::move(data);
-            moveToFront(n);
-            return;
-        }
-        const symbol key = n->key;
-        erase(n);
-        pushFront(key, std::move(data));
+        detachCursors();
+        return r->holders == 1 ? &r->data : nullptr;
     }
 
-    void moveToFront(node* n)
+    // Puts the record first of all, and so first of its key.
+    void moveToFront(record* r)
     {
-        unlink(n);
-        n->prev = nullptr;
-        n->next = head_;
-        (head_ ? head_->prev : tail_) = n;
-        head_ = n;
-        ++size_;
-        if (n->prevSameKey) { // not yet first of its key: it is now
-            keyRange& range = *index_.find(n->key);
-            unlinkKey(n, range); // keeps the range: n was not the only one
-            linkKeyFirst(n, range);
+        detachCursors();
+        unlink(r);
+        linkFront(r);
+        auto& ofKey = index_.find(r->key)->second;
+        const auto at = std::find(ofKey.begin(), ofKey.end(), r);
+        std::rotate(ofKey.begin(), at, at + 1);
+    }
+
+    // Replaces a record by one with the same key and new data, first of all.
+    void replaceAtFront(record* r, Data data)
+    {
+        if (Data* own = editable(r)) {
+            *own = std::move(data);
+            moveToFront(r);
+            return;
         }
+        const symbol key = r->key;
+        erase(r);
+        pushFront(key, std::move(data));
     }
 
     void clear()
     {
-        for (node* n = head_; n;) {
-            node* next = n->next;
-            n->prev = n->next = n->prevSameKey = n->nextSameKey = nullptr;
-            release(n);
-            n = next;
+        detachCursors();
+        for (record* r = head_; r;) {
+            record* next = r->next;
+            r->prev = r->next = nullptr;
+            release(r);
+            r = next;
         }
         head_ = tail_ = nullptr;
-        index_.clear();
         size_ = 0;
+        index_.clear();
     }
 
     std::size_t size() const { return size_; }
 
-    // The records present now, in storage order.
-    std::vector<handle> snapshot() const
+    // Calls visit(record) for each record present now, in storage order, until
+    // it answers false; returns whether it went through all.
+    template <class Visit>
+    bool forEach(Visit&& visit) const
     {
-        std::vector<handle> all;
-        all.reserve(size_);
-        for (node* n = head_; n; n = n->next)
-            all.emplace_back(n);
-        return all;
+        cursor c(*this);
+        while (const record* r = c.next())
+            if (!visit(*r))
+                return false;
+        return true;
     }
 
-    // The linked records without holding them: for changes made by the owner itself.
-    std::vector<node*> nodes() const
+    // The same for the records of one key.
+    template <class Visit>
+    bool forEachOfKey(symbol key, Visit&& visit) const
     {
-        std::vector<node*> all;
-        all.reserve(size_);
-        for (node* n = head_; n; n = n->next)
-            all.push_back(n);
-        return all;
+        const auto found = index_.find(key);
+        if (found == index_.end())
+            return true;
+        const absl::InlinedVector<handle, 2> present(found->second.begin(), found->second.end());
+        for (const handle& r : present)
+            if (!visit(*r))
+                return false;
+        return true;
     }
 
-    std::vector<handle> snapshotOfKey(symbol key) const
+    // The linked records, for changes that the owner makes while it goes through them.
+    std::vector<record*> records() const
     {
-        std::vector<handle> all;
-        for (node* n = firstWithKey(key); n; n = n->nextSameKey)
-            all.emplace_back(n);
+        std::vector<record*> all;
+        all.reserve(size_);
+        for (record* r = head_; r; r = r->next)
+            all.push_back(r);
         return all;
     }
 
 private:
-    using keyRange = std::pair<node*, node*>;
+    // Keeps one record alive, linked or not.
+    class handle {
+    public:
+        handle(record* r) : r_(r) { ++r_->holders; }
+        handle(const handle& other) : handle(other.r_) {}
+        handle& operator=(handle other) noexcept
+        {
+            std::swap(r_, other.r_);
+            return *this;
+        }
+        ~handle()
+        {
+            if (r_)
+                release(r_);
+        }
+        const record& operator*() const { return *r_; }
 
-    static void release(node* n)
+    private:
+        record* r_;
+    };
+
+    // One enumeration. It follows the links while the sequence is unchanged;
+    // before the first change, the sequence has it copy the records it has not
+    // reached yet, which it then goes through instead.
+    class cursor {
+    public:
+        explicit cursor(const keyedSequence& sequence) : sequence_(sequence), ahead_(sequence.head_)
+        {
+            sequence_.cursors_.push_back(this);
+        }
+        ~cursor()
+        {
+            assert(sequence_.cursors_.back() == this);
+            sequence_.cursors_.pop_back();
+            if (current_)
+                release(current_);
+            for (std::size_t i = taken_; i < copied_.size(); ++i)
+                release(copied_[i]);
+        }
+        cursor(const cursor&) = delete;
+        cursor& operator=(const cursor&) = delete;
+
+        const record* next()
+        {
+            record* r = nullptr;
+            if (!detached_) {
+                r = ahead_;
+                if (r) {
+                    ahead_ = r->next;
+                    ++r->holders; // the record being visited stays alive, whatever the visitor removes
+                }
+            } else if (taken_ < copied_.size()) {
+                r = copied_[taken_++]; // its hold passes to current_
+            }
+            if (current_)
+                release(current_);
+            current_ = r;
+            return r;
+        }
+
+        void detach()
+        {
+            if (detached_)
+                return;
+            detached_ = true;
+            for (record* r = ahead_; r; r = r->next) {
+                ++r->holders;
+                copied_.push_back(r);
+            }
+        }
+
+    private:
+        const keyedSequence& sequence_;
+        record* ahead_;
+        record* current_ = nullptr;
+        bool detached_ = false;
+        std::vector<record*> copied_; // each held until taken
+        std::size_t taken_ = 0;
+    };
+
+    static void release(record* r)
     {
-        if (--n->references == 0)
-            delete n;
+        if (--r->holders == 0)
+            delete r;
     }
 
-    void unlink(node* n)
+    void detachCursors()
     {
-        (n->prev ? n->prev->next : head_) = n->next;
-        (n->next ? n->next->prev : tail_) = n->prev;
+        for (cursor* c : cursors_)
+            c->detach();
+    }
+
+    void unlink(record* r)
+    {
+        (r->prev ? r->prev->next : head_) = r->next;
+        (r->next ? r->next->prev : tail_) = r->prev;
+        r->prev = r->next = nullptr;
         --size_;
     }
 
-    void unlinkKey(node* n, keyRange& range)
+    void linkBack(record* r)
     {
-        auto& [first, last] = range;
-        (n->prevSameKey ? n->prevSameKey->nextSameKey : first) = n->nextSameKey;
-        (n->nextSameKey ? n->nextSameKey->prevSameKey : last) = n->prevSameKey;
-        n->prevSameKey = n->nextSameKey = nullptr;
-        if (!first)
-            index_.erase(n->key);
-    }
-
-    static void linkKeyFirst(node* n, keyRange& range)
-    {
-        auto& [first, last] = range;
-        n->prevSameKey = nullptr;
-        n->nextSameKey = first;
-        (first ? first->prevSameKey : last) = n;
-        first = n;
-    }
-
-    void linkBack(node* n)
-    {
-        n->prev = tail_;
-        (tail_ ? tail_->next : head_) = n;
-        tail_ = n;
-        auto& [first, last] = index_[n->key];
-        n->prevSameKey = last;
-        (last ? last->nextSameKey : first) = n;
-        last = n;
+        r->prev = tail_;
+        (tail_ ? tail_->next : head_) = r;
+        tail_ = r;
         ++size_;
     }
 
-    void linkFront(node* n)
+    void linkFront(record* r)
     {
-        n->next = head_;
-        (head_ ? head_->prev : tail_) = n;
-        head_ = n;
-        linkKeyFirst(n, index_[n->key]);
+        r->next = head_;
+        (head_ ? head_->prev : tail_) = r;
+        head_ = r;
         ++size_;
     }
 
-    node* head_ = nullptr;
-    node* tail_ = nullptr;
+    record* head_ = nullptr;
+    record* tail_ = nullptr;
     std::size_t size_ = 0;
-    symbolMap<keyRange> index_; // never holds an empty range
+    // Symbols hash by address, whose low bits say little: mixed before use.
+    struct keyHash {
+        std::size_t operator()(symbol s) const { return absl::Hash<std::size_t>()(s.hash()); }
+    };
+
+    absl::flat_hash_map<symbol, absl::InlinedVector<record*, 1>, keyHash> index_; // never holds an empty list
+    mutable std::vector<cursor*> cursors_; // the enumerations under way, innermost last
 };
 
 } // namespace orlun
