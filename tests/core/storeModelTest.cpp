@@ -30,21 +30,13 @@ struct referenceStore {
         return std::ranges::find_if(records, [&](const auto& r) { return r.first == key; });
     }
 
-    bool delete_frame(symbol id)
+    template <class Records>
+    static bool deleteFirst(Records& records, symbol key)
     {
-        auto found = firstWith(frames, id);
-        if (found == frames.end())
+        auto found = firstWith(records, key);
+        if (found == records.end())
             return false;
-        frames.erase(found);
-        return true;
-    }
-
-    bool delete_rule(symbol name)
-    {
-        auto found = firstWith(rules, name);
-        if (found == rules.end())
-            return false;
-        rules.erase(found);
+        records.erase(found);
         return true;
     }
 
@@ -235,7 +227,7 @@ private:
         case 3:
         case 4:
             note("delete_frame " + k.str());
-            EXPECT_EQ(dal_.delete_frame(k), ref_.delete_frame(k)) << done_;
+            EXPECT_EQ(dal_.delete_frame(k), referenceStore::deleteFirst(ref_.frames, k)) << done_;
             break;
         case 5:
         case 6: {
@@ -271,7 +263,7 @@ private:
         }
         case 9:
             note("delete_rule " + k.str());
-            EXPECT_EQ(dal_.delete_rule(k), ref_.delete_rule(k)) << done_;
+            EXPECT_EQ(dal_.delete_rule(k), referenceStore::deleteFirst(ref_.rules, k)) << done_;
             break;
         case 10:
         case 11: {
