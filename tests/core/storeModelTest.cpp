@@ -206,7 +206,8 @@ private:
     // depth > 0: called from inside an enumeration's visitor.
     void operation(int depth)
     {
-        const int choice = pick(depth > 0 ? 14 : 17);
+        // Enumerations nest one deep, frames within the others.
+        const int choice = pick(depth == 0 ? 17 : depth == 1 ? 15 : 14);
         const symbol k = key();
         switch (choice) {
         case 0:
@@ -302,13 +303,14 @@ private:
         const bool stopEarly = pick(4) == 0;
         const std::size_t stopAt = present.empty() ? 0 : static_cast<std::size_t>(pick(static_cast<int>(present.size())));
         std::size_t seen = 0;
+        int budget = 4; // changes per enumeration, so that the store stays small
         loop([&](const std::string& visited, auto&& recheck) {
             EXPECT_LT(seen, present.size()) << done_;
             if (seen < present.size()) {
                 EXPECT_EQ(visited, present[seen]) << name << " record " << seen << ": " << done_;
             }
             ++seen;
-            for (int changes = pick(3) == 0 ? 1 + pick(2) : 0; changes > 0; --changes)
+            for (int changes = pick(3) == 0 ? 1 + pick(2) : 0; changes > 0 && budget > 0; --changes, --budget)
                 operation(depth + 1);
             // What the visitor was handed stays as it was, whatever the visitor changed.
             EXPECT_EQ(recheck(), visited) << done_;
