@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "textDecoder.h"
 #include "textForm.h"
 
@@ -130,6 +134,20 @@ void factFileWriter::appendUtf16le(std::string& out, std::string_view utf8)
     const std::size_t n = utf8.size();
     std::size_t i = 0;
     while (i < n) {
+#if defined(__SSE2__)
+        // Runs of ASCII, which is nearly all of a fact file, 16 bytes at a time.
+        if (i + 16 <= n) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            if (_mm_movemask_epi8(block) == 0) {
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(block, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16), _mm_unpackhi_epi8(block, zero));
+                o += 32;
+                i += 16;
+                continue;
+            }
+        }
+#endif
         if (i + 8 <= n) {
             std::uint64_t word;
             std::memcpy(&word, s + i, 8);
