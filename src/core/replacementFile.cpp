@@ -122,7 +122,18 @@ void replacementFile::write(std::string_view bytes)
             fail(fileError::cannotWrite, errno);
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
+        written_ += static_cast<std::size_t>(written);
     }
+#if defined(__linux__)
+    // The disk starts on what is written while the rest is still being made,
+    // so that the flush at commit has little left to wait for. Only a hint.
+    constexpr std::size_t writeBehind = std::size_t{8} << 20;
+    if (written_ - flushStarted_ >= writeBehind) {
+        ::sync_file_range(fd_, static_cast<off_t>(flushStarted_), static_cast<off_t>(written_ - flushStarted_),
+                          SYNC_FILE_RANGE_WRITE);
+        flushStarted_ = written_;
+    }
+#endif
 }
 
 // linkat() cannot replace a file, so the unnamed file gets a temporary name

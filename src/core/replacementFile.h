@@ -5,6 +5,7 @@
 // The temporary file has no name until commit() (where the file system allows
 // it), so that not even a killed process leaves one behind.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,8 @@ private:
     std::string temporary_; // empty while the temporary file has no name
     int fd_ = -1;
     bool unnamed_ = false;
+    std::size_t written_ = 0;
+    std::size_t flushStarted_ = 0; // bytes handed to the disk ahead of the flush
 };
 
 } // namespace orlun
