@@ -62,6 +62,38 @@ inline char* putSequence(char* out, const unsigned char* s, std::size_t& i, std:
 #if defined(__SSE2__)
 inline __m128i load16(const unsigned char* s) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)); }
 
+inline std::uint64_t load8(const unsigned char* s)
+{
+    std::uint64_t word;
+    std::memcpy(&word, s, 8);
+    return word;
+}
+
+inline std::uint64_t load4(const unsigned char* s)
+{
+    std::uint32_t word;
+    std::memcpy(&word, s, 4);
+    return word;
+}
+
+// The first n (< 16) bytes at s, the rest zero, without reading past them:
+// two overlapping loads, the second shifted down onto the first's end. Put
+// together in registers, since a copy through memory would stall the load.
+inline __m128i loadTail(const unsigned char* s, std::size_t n)
+{
+    std::uint64_t low = 0, high = 0;
+    if (n >= 8) {
+        low = load8(s);
+        high = n > 8 ? load8(s + n - 8) >> (8 * (16 - n)) : 0;
+    } else if (n >= 4) {
+        low = load4(s) | ((load4(s + n - 4) >> (8 * (8 - n))) << 32);
+    } else {
+        for (std::size_t k = 0; k < n; ++k)
+            low |= std::uint64_t{s[k]} << (8 * k);
+    }
+    return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+}
+
 inline void widen16(char* out, __m128i block)
 {
     const __m128i zero = _mm_setzero_si128();
@@ -102,16 +134,13 @@ utf16TextBuffer::utf16TextBuffer(byteSink sink, std::size_t chunkSize)
 
 utf16TextBuffer::~utf16TextBuffer() = default;
 
-char* utf16TextBuffer::room(std::size_t n)
+char* utf16TextBuffer::roomAfterFlush(std::size_t n)
 {
-    const std::size_t used = static_cast<std::size_t>(end_ - buffer_.get());
-    if (used >= chunkSize_ || capacity_ - used < n) {
-        flush();
-        if (capacity_ < n) {
-            capacity_ = n;
-            buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
-            end_ = buffer_.get();
-        }
+    flush();
+    if (capacity_ < n) {
+        capacity_ = n;
+        buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+        end_ = buffer_.get();
     }
     return end_;
 }
@@ -148,9 +177,7 @@ void utf16TextBuffer::quoted(std::string_view text)
             block = load16(s + i);
             special = notPlain(block);
         } else {
-            unsigned char tail[16] = {};
-            std::memcpy(tail, s + i, left);
-            block = load16(tail);
+            block = loadTail(s + i, left);
             special = notPlain(block) & ((1u << left) - 1);
         }
         const std::size_t plain = special ? static_cast<std::size_t>(std::countr_zero(special)) : std::min(left, std::size_t{16});

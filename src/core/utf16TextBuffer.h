@@ -45,7 +45,12 @@ public:
 
 private:
     // Where at least n more bytes may be written.
-    char* room(std::size_t n);
+    char* room(std::size_t n)
+    {
+        const std::size_t used = static_cast<std::size_t>(end_ - buffer_.get());
+        return used < chunkSize_ && capacity_ - used >= n ? end_ : roomAfterFlush(n);
+    }
+    char* roomAfterFlush(std::size_t n);
 
     struct cachedReal;
 
