@@ -110,6 +110,8 @@ TEST(fileBytes, whatIsNotARegularFileIsRefusedAtOnce)
         {"/dev/zero", "Not a regular file"}, // would fill the memory
         {"/dev/null", "Not a regular file"},
     };
+    // A read that waits ends the test rather than hanging it.
+    ::alarm(20);
     for (const auto& c : cases) {
         capturedOutput out;
         data_factFile kb(folder / "kb.txt");
@@ -125,4 +127,5 @@ TEST(fileBytes, whatIsNotARegularFileIsRefusedAtOnce)
         EXPECT_EQ(textOf(kb), "frame(\"held\",[]).\n");
         EXPECT_EQ(out.text(), "");
     }
+    ::alarm(0);
 }

@@ -105,6 +105,7 @@ TEST(replacementFile, createsAFileThatDidNotExist)
 
 // The rename needs write permission on the folder only, so without a check
 // a read-only file was replaced, and the new one even kept the read-only mode.
+// Root may write any file, so there the save runs as an ordinary user.
 TEST(replacementFile, aFileTheUserMayNotWriteIsNotReplaced)
 {
     scratchFolder folder;
@@ -117,7 +118,7 @@ TEST(replacementFile, aFileTheUserMayNotWriteIsNotReplaced)
     }
     enum outcome { refused, saved, otherError, wrongError, notOrdinary };
     const int ended = inChild([&] {
-        if (!becomeAnOrdinaryUser())
+        if (!becomeAnOrdinaryUser() || ::access(folder.path().c_str(), W_OK | X_OK) != 0)
             return int(notOrdinary);
         data_factFile kb(name);
         kb.append_frame("new", {});
@@ -133,6 +134,8 @@ TEST(replacementFile, aFileTheUserMayNotWriteIsNotReplaced)
             return int(otherError);
         }
     });
+    if (ended == notOrdinary)
+        GTEST_SKIP() << "cannot save as an ordinary user here";
     EXPECT_EQ(ended, refused);
     EXPECT_EQ(readBytes(name), "old");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"kb.txt"});
