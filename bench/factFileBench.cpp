@@ -100,7 +100,8 @@ void writeFactFile(benchmark::State& state)
     report(state, bytes);
 }
 
-// save(): temporary file, flushed to disk, renamed over the target.
+// save(): an unnamed temporary file, flushed to disk, named and renamed over
+// the target (here the file of the previous run), the folder flushed.
 void saveFactFile(benchmark::State& state)
 {
     const auto& kb = knowledgeBase();

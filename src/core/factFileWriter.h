@@ -31,12 +31,7 @@ public:
     static void appendUtf16le(std::string& out, std::string_view utf8);
 
 private:
-    void endRecord();
-    void flush();
-
     byteSink sink_;
-    std::string text_;
-    std::string bytes_;
 };
 
 } // namespace orlun

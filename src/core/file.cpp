@@ -2,14 +2,14 @@
 
 #include "factFileReader.h"
 #include "factFileWriter.h"
-#include "mappedFile.h"
+#include "fileBytes.h"
 #include "replacementFile.h"
 
 namespace orlun {
 
 void file::consult(const std::string& fileName, data_accessLayer& kb)
 {
-    factFileContent content = factFileReader::read(mappedFile(fileName).bytes(), fileName);
+    factFileContent content = factFileReader::read(fileBytes(fileName).bytes(), fileName);
     for (auto& [objectID, slots] : content.frames)
         kb.append_frame(objectID, std::move(slots));
     for (auto& [ruleName, body] : content.rules)

@@ -9,6 +9,11 @@ fileError::fileError(const char* description, std::string fileName, int systemEr
 {
 }
 
+fileError::fileError(const char* description, std::string fileName, const char* reason, std::string operation)
+    : fileError(description, std::move(fileName), 0, reason, std::move(operation))
+{
+}
+
 fileError::fileError(const char* description, std::string fileName, int systemError, std::string systemText,
                      std::string operation)
     : error(std::string(description) + ": " + fileName + " (" + systemText + ")", "file", std::move(operation)),

@@ -1,6 +1,6 @@
 #pragma once
 // A file that cannot be opened, created, read or written: names the file and
-// carries the system's reason.
+// carries the system's reason, or one of its own.
 
 #include <string>
 
@@ -14,8 +14,14 @@ public:
     static constexpr const char* cannotRead = "Cannot read the specified file";
     static constexpr const char* cannotWrite = "Cannot write the specified file";
 
+    // Reasons that no errno value tells.
+    static constexpr const char* notRegular = "Not a regular file";
+    static constexpr const char* changedWhileRead = "The file changed while it was read";
+
     // systemError is an errno value; its text (strerror) goes into the message.
     fileError(const char* description, std::string fileName, int systemError, std::string operation);
+    // A reason of our own; systemError() is 0.
+    fileError(const char* description, std::string fileName, const char* reason, std::string operation);
 
     const std::string& description() const { return description_; }
     const std::string& fileName() const { return fileName_; }

@@ -15,9 +15,11 @@ namespace orlun {
 
 namespace {
 
-std::string folderOf(const std::string& target)
+constexpr const char* operation = "save";
+
+std::string folderOf(const std::string& path)
 {
-    const auto folder = std::filesystem::path(target).parent_path();
+    const auto folder = std::filesystem::path(path).parent_path();
     return folder.empty() ? std::string(".") : folder.string();
 }
 
@@ -31,23 +33,64 @@ std::string resolved(const std::string& target)
     return ec ? target : real.string();
 }
 
+// A short name of its own, so that a target name near the length limit still works.
+std::string temporaryName(const std::string& folder)
+{
+    static std::atomic<unsigned> counter{0};
+    return folder + "/.orlun-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+}
+
+// What the kernel or the file system answers when it has no unnamed files.
+bool unnamedRefused(int reason)
+{
+    return reason == EOPNOTSUPP || reason == EISDIR || reason == EINVAL;
+}
+
+// EINVAL: a file or folder on a file system that has nothing to flush.
+bool flushed(int fd) { return ::fsync(fd) == 0 || errno == EINVAL; }
+
 } // namespace
 
-replacementFile::replacementFile(std::string target) : target_(std::move(target))
+replacementFile::replacementFile(std::string target, temporary kind)
+    : target_(std::move(target)), path_(resolved(target_)), folder_(folderOf(path_))
 {
-    const std::string path = resolved(target_);
-    const std::string folder = folderOf(path);
-    static std::atomic<unsigned> counter{0};
-    // A short name of its own, so that a target name near the length limit still works.
-    for (int attempt = 0; fd_ < 0; ++attempt) {
-        temporary_ = folder + "/.orlun-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
-        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ < 0 && (errno != EEXIST || attempt > 100))
-            throw fileError(fileError::cannotOpen, target_, errno, "save");
-    }
+    bool replacing = false;
     struct stat old{};
-    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+    if (::stat(path_.c_str(), &old) == 0) {
+        if (S_ISDIR(old.st_mode))
+            throw fileError(fileError::cannotOpen, target_, EISDIR, operation);
+        if (!S_ISREG(old.st_mode))
+            throw fileError(fileError::cannotOpen, target_, fileError::notRegular, operation);
+        // The rename needs only the folder: a file the user may not write must be refused here.
+        if (::faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0)
+            throw fileError(fileError::cannotOpen, target_, errno, operation);
+        replacing = true;
+    }
+    // Naming it at commit goes through /proc, which a chroot may lack.
+    if (kind == temporary::unnamedWherePossible && ::access("/proc/self/fd", X_OK) == 0) {
+        fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd_ >= 0)
+            unnamed_ = true;
+        else if (!unnamedRefused(errno))
+            throw fileError(fileError::cannotOpen, target_, errno, operation);
+    }
+    if (fd_ < 0)
+        openNamed();
+    if (replacing)
         ::fchmod(fd_, old.st_mode & 07777);
+}
+
+void replacementFile::openNamed()
+{
+    for (int attempt = 0; fd_ < 0; ++attempt) {
+        temporary_ = temporaryName(folder_);
+        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ < 0 && (errno != EEXIST || attempt > 100)) {
+            const int reason = errno;
+            temporary_.clear();
+            throw fileError(fileError::cannotOpen, target_, reason, operation);
+        }
+    }
 }
 
 replacementFile::~replacementFile()
@@ -57,11 +100,16 @@ replacementFile::~replacementFile()
 
 void replacementFile::discard()
 {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-        ::unlink(temporary_.c_str());
-    }
+    if (fd_ >= 0)
+        ::close(std::exchange(fd_, -1));
+    if (!temporary_.empty())
+        ::unlink(std::exchange(temporary_, {}).c_str());
+}
+
+void replacementFile::fail(const char* description, int reason)
+{
+    discard();
+    throw fileError(description, target_, reason, operation);
 }
 
 void replacementFile::write(std::string_view bytes)
@@ -71,34 +119,59 @@ void replacementFile::write(std::string_view bytes)
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            const int reason = errno;
-            discard();
-            throw fileError(fileError::cannotWrite, target_, reason, "save");
+            fail(fileError::cannotWrite, errno);
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
+        written_ += static_cast<std::size_t>(written);
+    }
+#if defined(__linux__)
+    // The disk starts on what is written while the rest is still being made,
+    // so that the flush at commit has little left to wait for. Only a hint.
+    constexpr std::size_t writeBehind = std::size_t{8} << 20;
+    if (written_ - flushStarted_ >= writeBehind) {
+        ::sync_file_range(fd_, static_cast<off_t>(flushStarted_), static_cast<off_t>(written_ - flushStarted_),
+                          SYNC_FILE_RANGE_WRITE);
+        flushStarted_ = written_;
+    }
+#endif
+}
+
+// linkat() cannot replace a file, so the unnamed file gets a temporary name
+// for the moment between the link and the rename.
+void replacementFile::linkUnderTemporaryName()
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    for (int attempt = 0;; ++attempt) {
+        std::string name = temporaryName(folder_);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temporary_ = std::move(name);
+            return;
+        }
+        if (errno != EEXIST || attempt > 100)
+            fail(fileError::cannotWrite, errno);
     }
 }
 
 void replacementFile::commit()
 {
-    const int fd = std::exchange(fd_, -1);
-    const char* failure = nullptr;
-    int reason = 0;
-    auto check = [&](bool done, const char* description) {
-        if (!done && !failure) {
-            failure = description;
-            reason = errno;
-        }
-    };
-    // EINVAL: a file system that has nothing to flush.
-    check(::fsync(fd) == 0 || errno == EINVAL, fileError::cannotWrite);
-    check(::close(fd) == 0, fileError::cannotWrite);
-    if (!failure)
-        check(::rename(temporary_.c_str(), resolved(target_).c_str()) == 0, fileError::cannotOpen);
-    if (failure) {
-        ::unlink(temporary_.c_str());
-        throw fileError(failure, target_, reason, "save");
-    }
+    if (!flushed(fd_))
+        fail(fileError::cannotWrite, errno);
+    if (unnamed_)
+        linkUnderTemporaryName();
+    if (::close(std::exchange(fd_, -1)) != 0)
+        fail(fileError::cannotWrite, errno);
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0)
+        fail(fileError::cannotOpen, errno);
+    temporary_.clear();
+    // The rename itself must reach the disk too, or a power cut may bring back the old file.
+    const int folder = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        fail(fileError::cannotWrite, errno);
+    const bool done = flushed(folder);
+    const int reason = errno;
+    ::close(folder);
+    if (!done)
+        fail(fileError::cannotWrite, reason);
 }
 
 } // namespace orlun

@@ -1,9 +1,11 @@
 #pragma once
 // A new content for a file that replaces the old one only once it is complete:
 // it is written to a temporary file in the same folder, flushed to disk and
-// renamed over the target. Until commit() succeeds the target is untouched,
-// and a replacement that is dropped uncommitted removes its temporary file.
+// renamed over the target. Until commit() succeeds the target is untouched.
+// The temporary file has no name until commit() (where the file system allows
+// it), so that not even a killed process leaves one behind.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,8 +13,15 @@ namespace orlun {
 
 class replacementFile {
 public:
-    // Raises fileError when the temporary file cannot be created.
-    explicit replacementFile(std::string target);
+    enum class temporary {
+        unnamedWherePossible,
+        named, // created under a name of its own from the start, removed if dropped uncommitted
+    };
+
+    // Raises fileError when the target may not be replaced by this user (it
+    // exists and may not be written, or is not a regular file) or when the
+    // temporary file cannot be created.
+    explicit replacementFile(std::string target, temporary kind = temporary::unnamedWherePossible);
     ~replacementFile();
     replacementFile(const replacementFile&) = delete;
     replacementFile& operator=(const replacementFile&) = delete;
@@ -20,12 +29,22 @@ public:
     void write(std::string_view bytes);
     void commit();
 
-private:
-    void discard();
+    bool unnamed() const { return unnamed_; }
 
-    std::string target_;
-    std::string temporary_;
+private:
+    void openNamed();
+    void linkUnderTemporaryName();
+    void discard();
+    [[noreturn]] void fail(const char* description, int reason);
+
+    std::string target_; // as the caller named it, for errors
+    std::string path_;   // the file that is replaced: the target, or the file its link names
+    std::string folder_;
+    std::string temporary_; // empty while the temporary file has no name
     int fd_ = -1;
+    bool unnamed_ = false;
+    std::size_t written_ = 0;
+    std::size_t flushStarted_ = 0; // bytes handed to the disk ahead of the flush
 };
 
 } // namespace orlun

@@ -1,5 +1,6 @@
 #include "textForm.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -7,22 +8,25 @@
 
 namespace orlun {
 
+char* textForm::putReal(char* out, double value)
+{
+    auto put = [&](std::string_view text) { return std::copy(text.begin(), text.end(), out); };
+    if (std::isnan(value))
+        return put("nan");
+    if (std::isinf(value))
+        return put(value < 0 ? "-inf" : "inf");
+    char* end = std::to_chars(out, out + realMaxLength, value).ptr;
+    if (std::find_if(out, end, [](char c) { return c == '.' || c == 'e'; }) == end) {
+        *end++ = '.';
+        *end++ = '0';
+    }
+    return end;
+}
+
 void textForm::appendReal(std::string& out, double value)
 {
-    if (std::isnan(value)) {
-        out += "nan";
-        return;
-    }
-    if (std::isinf(value)) {
-        out += value < 0 ? "-inf" : "inf";
-        return;
-    }
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
-    out += text;
-    if (text.find_first_of(".e") == std::string_view::npos)
-        out += ".0";
+    char buffer[realMaxLength];
+    out.append(buffer, putReal(buffer, value));
 }
 
 std::string textForm::real(double value)
@@ -32,25 +36,28 @@ std::string textForm::real(double value)
     return out;
 }
 
-void textForm::appendRealExact(std::string& out, double value)
+char* textForm::putRealExact(char* out, double value)
 {
-    if (!std::isnan(value)) {
-        appendReal(out, value);
-        return;
-    }
+    if (!std::isnan(value))
+        return putReal(out, value);
     const auto bits = std::bit_cast<std::uint64_t>(value);
     constexpr std::uint64_t quietBit = std::uint64_t{1} << 51;
     const std::uint64_t payload = bits & ((std::uint64_t{1} << 52) - 1);
     if (bits >> 63)
-        out += '-';
-    out += "nan";
+        *out++ = '-';
+    out = std::copy_n("nan", 3, out);
     if (payload != quietBit) {
-        char buffer[16];
-        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, payload, 16);
-        out += "(0x";
-        out.append(buffer, end);
-        out += ')';
+        out = std::copy_n("(0x", 3, out);
+        out = std::to_chars(out, out + 16, payload, 16).ptr;
+        *out++ = ')';
     }
+    return out;
+}
+
+void textForm::appendRealExact(std::string& out, double value)
+{
+    char buffer[realMaxLength];
+    out.append(buffer, putRealExact(buffer, value));
 }
 
 void textForm::appendQuoted(std::string& out, std::string_view text)

@@ -2,6 +2,7 @@
 // The one place where values become text: reals, quoted texts and facts, as the
 // log lines, the fact file and the real-number fields show them.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,12 @@ public:
     // "-nan" the same with the sign set, "nan(0x1)" or "-nan(0x8000000000001)"
     // carry the 52 payload bits of any other NaN.
     static void appendRealExact(std::string& out, double value);
+
+    // The same texts written to out, which has room for realMaxLength chars;
+    // the end of the text is returned.
+    static constexpr std::size_t realMaxLength = 32;
+    static char* putReal(char* out, double value);
+    static char* putRealExact(char* out, double value);
 
     // Double quotes with \\ \" \n \r \t and \uXXXX for other characters below U+0020.
     static void appendQuoted(std::string& out, std::string_view text);

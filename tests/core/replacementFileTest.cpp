@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data_factFile.h"
+#include "factFileTesting.h"
+#include "fileError.h"
+#include "replacementFile.h"
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace orlun;
+using namespace factFileTesting;
+
+namespace {
+
+using kind = replacementFile::temporary;
+
+// Runs body in a child process and gives its exit status, or -signal when a
+// signal ended it.
+int inChild(const std::function<int()>& body)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(body());
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+// An ordinary user, even where the tests run as root: root may write any file.
+constexpr uid_t nobody = 65534;
+
+bool becomeAnOrdinaryUser()
+{
+    if (::geteuid() != 0)
+        return true;
+    return ::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0;
+}
+
+} // namespace
+
+TEST(replacementFile, aSaveKilledMidwayLeavesNothingBehind)
+{
+    scratchFolder folder;
+    writeBytes(folder / "kb.txt", "old");
+    const int ended = inChild([&] {
+        replacementFile replacement(folder / "kb.txt");
+        replacement.write(std::string(1 << 20, 'x'));
+        ::raise(SIGKILL);
+        return 0;
+    });
+    EXPECT_EQ(ended, -SIGKILL);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"kb.txt"});
+    EXPECT_EQ(readBytes(folder / "kb.txt"), "old");
+    EXPECT_TRUE(replacementFile(folder / "kb.txt").unnamed()) << "no unnamed temporary file on this file system";
+}
+
+TEST(replacementFile, replacesOnlyOnCommitWithEitherKindOfTemporaryFile)
+{
+    for (kind k : {kind::unnamedWherePossible, kind::named}) {
+        SCOPED_TRACE(k == kind::named ? "named" : "unnamed");
+        scratchFolder folder;
+        writeBytes(folder / "real.txt", "old");
+        fs::permissions(folder / "real.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        fs::create_symlink("real.txt", folder / "link.txt");
+        {
+            replacementFile dropped(folder / "link.txt", k);
+            dropped.write("dropped");
+        }
+        EXPECT_EQ(readBytes(folder / "real.txt"), "old");
+        EXPECT_EQ(folder.names(), (std::vector<std::string>{"link.txt", "real.txt"}));
+
+        replacementFile replacement(folder / "link.txt", k);
+        EXPECT_EQ(replacement.unnamed(), k != kind::named);
+        replacement.write("new ");
+        replacement.write("content");
+        EXPECT_EQ(readBytes(folder / "real.txt"), "old");
+        replacement.commit();
+        EXPECT_EQ(readBytes(folder / "real.txt"), "new content");
+        EXPECT_TRUE(fs::is_symlink(folder / "link.txt"));
+        EXPECT_EQ(fs::status(folder / "real.txt").permissions(),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        EXPECT_EQ(folder.names(), (std::vector<std::string>{"link.txt", "real.txt"}));
+    }
+}
+
+TEST(replacementFile, createsAFileThatDidNotExist)
+{
+    for (kind k : {kind::unnamedWherePossible, kind::named}) {
+        scratchFolder folder;
+        replacementFile replacement(folder / "kb.txt", k);
+        replacement.write("new");
+        replacement.commit();
+        EXPECT_EQ(readBytes(folder / "kb.txt"), "new");
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"kb.txt"});
+    }
+}
+
+// The rename needs write permission on the folder only, so without a check
+// a read-only file was replaced, and the new one even kept the read-only mode.
+// Root may write any file, so there the save runs as an ordinary user.
+TEST(replacementFile, aFileTheUserMayNotWriteIsNotReplaced)
+{
+    scratchFolder folder;
+    const std::string name = folder / "kb.txt";
+    writeBytes(name, "old");
+    fs::permissions(name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(folder.path().c_str(), nobody, nobody), 0);
+        ASSERT_EQ(::chown(name.c_str(), nobody, nobody), 0);
+    }
+    enum outcome { refused, saved, otherError, wrongError, notOrdinary };
+    const int ended = inChild([&] {
+        if (!becomeAnOrdinaryUser() || ::access(folder.path().c_str(), W_OK | X_OK) != 0)
+            return int(notOrdinary);
+        data_factFile kb(name);
+        kb.append_frame("new", {});
+        try {
+            kb.save();
+            return int(saved);
+        } catch (const fileError& e) {
+            return e.description() == std::string(fileError::cannotOpen) && e.fileName() == name &&
+                           e.systemError() == EACCES
+                       ? int(refused)
+                       : int(wrongError);
+        } catch (...) {
+            return int(otherError);
+        }
+    });
+    if (ended == notOrdinary)
+        GTEST_SKIP() << "cannot save as an ordinary user here";
+    EXPECT_EQ(ended, refused);
+    EXPECT_EQ(readBytes(name), "old");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"kb.txt"});
+    EXPECT_EQ(fs::status(name).permissions(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+TEST(replacementFile, whatIsNotARegularFileIsNotReplaced)
+{
+    scratchFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "fifo.txt").c_str(), 0600), 0);
+    try {
+        replacementFile replacement(folder / "fifo.txt");
+        FAIL() << "replaced a FIFO";
+    } catch (const fileError& e) {
+        EXPECT_EQ(e.description(), fileError::cannotOpen);
+        EXPECT_EQ(e.fileName(), folder / "fifo.txt");
+    }
+    EXPECT_TRUE(fs::is_fifo(folder / "fifo.txt"));
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"fifo.txt"});
+}
