@@ -70,7 +70,7 @@ bool data_factFile::add_derived_fact(symbol objectID, const slot& s)
         if (auto* slots = frames_.editable(frame)) {
             (*slots)[static_cast<std::size_t>(position)] = s;
             std::rotate(slots->begin(), slots->begin() + position, slots->begin() + position + 1);
-            frames_.moveToFront(frame);
+            frames_.moveToFront(frame, true);
             return true;
         }
     }
@@ -80,7 +80,7 @@ bool data_factFile::add_derived_fact(symbol objectID, const slot& s)
     for (auto h = held.begin(); h != held.end(); ++h)
         if (h != replaced)
             slots.push_back(*h);
-    frames_.replaceAtFront(frame, std::move(slots));
+    frames_.replaceAtFront(frame, std::move(slots), true);
     return true;
 }
 
@@ -158,12 +158,12 @@ void data_factFile::delete_derived_facts()
             continue;
         if (auto* slots = frames_.editable(frame)) {
             std::erase_if(*slots, [](const slot& s) { return !shared_domain::filter_native_slot(s); });
-            frames_.moveToFront(frame);
+            frames_.moveToFront(frame, false);
             continue;
         }
         std::vector<slot> native;
         std::ranges::copy_if(held, std::back_inserter(native), shared_domain::filter_native_slot);
-        frames_.replaceAtFront(frame, std::move(native));
+        frames_.replaceAtFront(frame, std::move(native), false);
     }
 }
 

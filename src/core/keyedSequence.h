@@ -87,23 +87,28 @@ public:
         return r->holders == 1 ? &r->data : nullptr;
     }
 
-    // Puts the record first of all, and so first of its key.
-    void moveToFront(record* r)
+    // Puts the record first of all, and so first of its key. keyFirst: it is
+    // its key's first record already (as firstWithKey gives it), so the index
+    // need not be looked at.
+    void moveToFront(record* r, bool keyFirst)
     {
         detachCursors();
         unlink(r);
         linkFront(r);
+        assert(!keyFirst || firstWithKey(r->key) == r);
+        if (keyFirst)
+            return;
         auto& ofKey = index_.find(r->key)->second;
         const auto at = std::find(ofKey.begin(), ofKey.end(), r);
         std::rotate(ofKey.begin(), at, at + 1);
     }
 
     // Replaces a record by one with the same key and new data, first of all.
-    void replaceAtFront(record* r, Data data)
+    void replaceAtFront(record* r, Data data, bool keyFirst)
     {
         if (Data* own = editable(r)) {
             *own = std::move(data);
-            moveToFront(r);
+            moveToFront(r, keyFirst);
             return;
         }
         const symbol key = r->key;
