@@ -80,7 +80,7 @@ void factsOverviewForm::onNewClick(QWidget*)
 
 void factsOverviewForm::onEditClick(QWidget*)
 {
-    const std::vector<std::string> selected = factsListBox.get()->getSelectedItems();
+    const std::vector<std::string> selected = factsListBox.get()->getSelectedColumns();
     if (selected.empty())
         return;
     const symbol objectID(selected.front());
@@ -93,7 +93,7 @@ void factsOverviewForm::onEditClick(QWidget*)
 void factsOverviewForm::onDeleteClick(QWidget*)
 {
     listBox* list = factsListBox.get();
-    const std::vector<std::string> selected = list->getSelectedItems();
+    const std::vector<std::string> selected = list->getSelectedColumns();
     if (selected.empty())
         return;
     if (!dal.get()->delete_frame(symbol(selected.front())))

@@ -73,7 +73,7 @@ void rulesOverviewForm::addRulesListBox()
 
 std::optional<symbol> rulesOverviewForm::selectedRuleName() const
 {
-    const std::vector<std::string> selected = ruleListBox.get()->getSelectedItems();
+    const std::vector<std::string> selected = ruleListBox.get()->getSelectedColumns();
     if (selected.empty())
         return std::nullopt;
     return symbol(selected.front());
