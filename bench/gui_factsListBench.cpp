@@ -1,7 +1,7 @@
 // The facts overview form on a large knowledge base, driven as the user does:
 // Data > Facts until the form is shown and drawn, and the object dialog's OK
 // until the form's list is right again. The counter listMB is how much the
-// process grew while the form opened (its list box and rows).
+// process grew while the form opened (its list box and rows), the largest of the runs.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -105,7 +105,7 @@ void dataFactsShows(benchmark::State& state)
         const double before = residentMB();
         orlun::factsOverviewForm* form = s.openForm();
         state.PauseTiming();
-        grownMB = residentMB() - before;
+        grownMB = std::max(grownMB, residentMB() - before);
         const int rows = form ? form->baseOverviewListBox_ctl->getListBox()->getCount() : -1;
         if (rows != state.range(0))
             state.SkipWithError("the list does not show every object");
