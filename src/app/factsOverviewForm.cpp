@@ -61,16 +61,19 @@ void factsOverviewForm::generatedInitialize()
 void factsOverviewForm::customControlInitialize()
 {
     baseOverviewListBox_ctl->setGroupBoxTitle("Objects");
-    dal.get()->loop_frame([this](symbol objectID, const std::vector<slot>&) {
-        addFrameListBox(objectID);
-        return true;
-    });
+    addFramesListBox();
     baseOverviewListBox_ctl->setContainer(this);
 }
 
-void factsOverviewForm::addFrameListBox(symbol objectID)
+void factsOverviewForm::addFramesListBox()
 {
-    factsListBox.get()->add(objectID.str());
+    // Sorted once, not row by row: a knowledge base may hold a million objects.
+    std::vector<std::string> objectIDs;
+    dal.get()->loop_frame([&objectIDs](symbol objectID, const std::vector<slot>&) {
+        objectIDs.push_back(objectID.str());
+        return true;
+    });
+    factsListBox.get()->addAll(std::move(objectIDs));
 }
 
 void factsOverviewForm::onNewClick(QWidget*)
@@ -80,7 +83,7 @@ void factsOverviewForm::onNewClick(QWidget*)
 
 void factsOverviewForm::onEditClick(QWidget*)
 {
-    const std::vector<std::string> selected = factsListBox.get()->getSelectedItems();
+    const std::vector<std::string> selected = factsListBox.get()->getSelectedColumns();
     if (selected.empty())
         return;
     const symbol objectID(selected.front());
@@ -93,7 +96,7 @@ void factsOverviewForm::onEditClick(QWidget*)
 void factsOverviewForm::onDeleteClick(QWidget*)
 {
     listBox* list = factsListBox.get();
-    const std::vector<std::string> selected = list->getSelectedItems();
+    const std::vector<std::string> selected = list->getSelectedColumns();
     if (selected.empty())
         return;
     if (!dal.get()->delete_frame(symbol(selected.front())))
@@ -108,10 +111,7 @@ void factsOverviewForm::addFrameRebuild(symbol objectID, const std::vector<slot>
 {
     addFrame(objectID, slots);
     factsListBox.get()->clearAll();
-    dal.get()->loop_frame([this](symbol id, const std::vector<slot>&) {
-        addFrameListBox(id);
-        return true;
-    });
+    addFramesListBox();
 }
 
 void factsOverviewForm::addFrame(symbol objectID, const std::vector<slot>& slots)

@@ -43,7 +43,7 @@ private:
     void generatedInitialize();
     void customControlInitialize();
     void addFrame(symbol objectID, const std::vector<slot>& slots);
-    void addFrameListBox(symbol objectID);
+    void addFramesListBox();
     void onDestroy();
 
     unset<taskWindow*> parentTaskWindow;

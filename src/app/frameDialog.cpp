@@ -118,7 +118,7 @@ void frameDialog::onEditClick(QWidget*)
     const std::vector<int> selected = list->getSelectedIndices();
     if (selected.empty())
         return;
-    const slot* row = rowSlot.find(list->getRowAt(selected.front()));
+    const slot* row = rowSlot.find(list->getColumnsAt(selected.front()));
     if (!row)
         return;
     // The dialog may change the rows while it is open, so it gets a copy.
@@ -131,7 +131,7 @@ void frameDialog::onDeleteClick(QWidget*)
     const std::vector<int> selected = list->getSelectedIndices();
     if (selected.empty())
         return;
-    if (!rowSlot.remove(list->getRowAt(selected.front())))
+    if (!rowSlot.remove(list->getColumnsAt(selected.front())))
         return;
     list->delete_(selected.front());
 }

@@ -159,7 +159,7 @@ void ruleDialog::onEditClick(QWidget*)
     const std::vector<int> selected = lines->getSelectedIndices();
     if (selected.empty())
         return;
-    if (const condition* row = rowCondition.find(lines->getRowAt(selected.front())))
+    if (const condition* row = rowCondition.find(lines->getColumnsAt(selected.front())))
         // A copy: the condition dialog's OK changes the rows while it runs.
         ruleConditionDialog::display(this, condition(*row));
 }
@@ -170,7 +170,7 @@ void ruleDialog::onDeleteClick(QWidget*)
     const std::vector<int> selected = lines->getSelectedIndices();
     if (selected.empty())
         return;
-    if (rowCondition.remove(lines->getRowAt(selected.front())))
+    if (rowCondition.remove(lines->getColumnsAt(selected.front())))
         lines->delete_(selected.front());
 }
 

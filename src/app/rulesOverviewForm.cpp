@@ -58,22 +58,20 @@ void rulesOverviewForm::customControlInitialize()
     baseOverviewListBox_ctl->setContainer(this);
 }
 
-void rulesOverviewForm::addRuleListBox(symbol ruleName)
-{
-    ruleListBox.get()->add(ruleName.str());
-}
-
 void rulesOverviewForm::addRulesListBox()
 {
-    dal.get()->loop_rule([this](symbol ruleName, const rule_body&) {
-        addRuleListBox(ruleName);
+    // Sorted once, not row by row.
+    std::vector<std::string> ruleNames;
+    dal.get()->loop_rule([&ruleNames](symbol ruleName, const rule_body&) {
+        ruleNames.push_back(ruleName.str());
         return true;
     });
+    ruleListBox.get()->addAll(std::move(ruleNames));
 }
 
 std::optional<symbol> rulesOverviewForm::selectedRuleName() const
 {
-    const std::vector<std::string> selected = ruleListBox.get()->getSelectedItems();
+    const std::vector<std::string> selected = ruleListBox.get()->getSelectedColumns();
     if (selected.empty())
         return std::nullopt;
     return symbol(selected.front());

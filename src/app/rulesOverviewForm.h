@@ -42,7 +42,6 @@ private:
     void generatedInitialize();
     void customControlInitialize();
     void addRule(symbol ruleName, const rule_body& body);
-    void addRuleListBox(symbol ruleName);
     // Adds the name of every rule, in storage order; the list box sorts them.
     void addRulesListBox();
     void onDestroy();
