@@ -4,21 +4,33 @@
 
 namespace orlun {
 
-engine_process::engine_process(std::vector<slot> frameSlots)
-    : frame_slots_(std::move(frameSlots)), slotsByFact_(frame_slots_)
+engine_process::engine_process(std::vector<slot> owned, std::span<const slot> frameSlots)
+    : owned_(std::move(owned)), frame_slots_(owned_.empty() ? frameSlots : std::span<const slot>(owned_)),
+      slotsByFact_(frame_slots_)
 {
 }
+
+engine_process::engine_process(std::vector<slot> frameSlots) : engine_process(std::move(frameSlots), {}) {}
+
+engine_process engine_process::over(std::span<const slot> frameSlots)
+{
+    return engine_process({}, frameSlots);
+}
+
+// A run writes these lines millions of times, so lines that always come
+// together go out as one write; the text is the same as line by line.
 
 bool engine_process::matchSlot(const condition& c, valueVisitor visit) const
 {
     stdio::writef("Try Condition % Threshold % Weight %\n", c.getFact(), c.threshold(), c.weight());
     for (const std::uint32_t position : slotsByFact_.of(c.getFact())) {
         const double cf = frame_slots_[position].cf();
-        stdio::writef("Fact with CF % matched\n", cf);
         // False when either side is NaN, so such a slot passes.
-        if (c.threshold() > cf)
+        if (c.threshold() > cf) {
+            stdio::writef("Fact with CF % matched\n", cf);
             continue;
-        stdio::writef("Threshold passed\n");
+        }
+        stdio::writef("Fact with CF % matched\nThreshold passed\n", cf);
         const double wcf = cf * c.weight();
         if (!visit(wcf))
             return false;
@@ -84,14 +96,95 @@ engine_process::orSum engine_process::matchConditionsOrFrom(std::span<const cond
     return {sum, true};
 }
 
+// The first value of matchConditionsAnd, with its lines, walked without
+// call-backs: one walk per condition, each resumed where it stopped when a
+// later condition finds no slot.
+std::optional<double> engine_process::firstAndValue(std::span<const condition> conditions,
+                                                    const symbol* ruleName) const
+{
+    struct walk {
+        const std::uint32_t* next; // the positions of the slots left to try
+        const std::uint32_t* end;
+        double wcf;
+    };
+    constexpr std::size_t kept = 8;
+    walk onStack[kept];
+    std::vector<walk> onHeap;
+    walk* walks = onStack;
+    if (conditions.size() > kept) {
+        onHeap.resize(conditions.size());
+        walks = onHeap.data();
+    }
+    auto start = [&](std::size_t k) {
+        const condition& c = conditions[k];
+        if (k == 0 && ruleName)
+            stdio::writef("Matching rule: %\nRunning AND mode.\nTry Condition % Threshold % Weight %\n", *ruleName,
+                          c.getFact(), c.threshold(), c.weight());
+        else
+            stdio::writef("Try Condition % Threshold % Weight %\n", c.getFact(), c.threshold(), c.weight());
+        const std::span<const std::uint32_t> positions = slotsByFact_.of(c.getFact());
+        walks[k] = {positions.data(), positions.data() + positions.size(), 0.0};
+    };
+    std::size_t k = 0;
+    start(0);
+    for (;;) {
+        const condition& c = conditions[k];
+        walk& w = walks[k];
+        bool met = false;
+        while (w.next != w.end) {
+            const double cf = frame_slots_[*w.next++].cf();
+            // False when either side is NaN, so such a slot passes.
+            if (c.threshold() > cf) {
+                stdio::writef("Fact with CF % matched\n", cf);
+                continue;
+            }
+            stdio::writef("Fact with CF % matched\nThreshold passed\n", cf);
+            w.wcf = cf * c.weight();
+            met = true;
+            break;
+        }
+        if (!met) {
+            if (k == 0)
+                return std::nullopt;
+            --k;
+            continue;
+        }
+        if (k + 1 < conditions.size()) {
+            start(++k);
+            continue;
+        }
+        double sum = walks[k].wcf;
+        for (std::size_t j = k; j-- > 0;) {
+            stdio::writef("AW: %, WCF: %\n", sum, walks[j].wcf);
+            sum = sum + walks[j].wcf;
+        }
+        return sum;
+    }
+}
+
 std::optional<double> engine_process::firstMatchValue(std::span<const condition> conditions, mode_type mode) const
 {
+    if (mode == mode_type::and_mode) {
+        stdio::writef("Running AND mode.\n");
+        if (conditions.empty())
+            return std::nullopt;
+        return firstAndValue(conditions, nullptr);
+    }
     std::optional<double> first;
     matchConditions(conditions, mode, [&](double value) {
         first = value;
         return false;
     });
     return first;
+}
+
+std::optional<double> engine_process::firstRuleValue(symbol ruleName, std::span<const condition> conditions,
+                                                     mode_type mode) const
+{
+    if (mode == mode_type::and_mode && !conditions.empty())
+        return firstAndValue(conditions, &ruleName);
+    stdio::writef("Matching rule: %\n", ruleName);
+    return firstMatchValue(conditions, mode);
 }
 
 } // namespace orlun

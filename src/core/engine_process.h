@@ -18,6 +18,12 @@ public:
     using valueVisitor = functionRef<bool(double)>;
 
     explicit engine_process(std::vector<slot> frameSlots);
+    // Over slots held by the caller, which must outlive this process and stay
+    // unchanged: a tagging pass matches each object in place.
+    static engine_process over(std::span<const slot> frameSlots);
+    // Its view of the slots would not follow a copy.
+    engine_process(const engine_process&) = delete;
+    engine_process& operator=(const engine_process&) = delete;
 
     // Each enumerator returns false when its visitor stopped it, true when it
     // ran out of values.
@@ -28,17 +34,23 @@ public:
 
     // The first value of matchConditions; nothing further is tried or written.
     std::optional<double> firstMatchValue(std::span<const condition> conditions, mode_type mode) const;
+    // The same, after the tagging run's "Matching rule: %\n" line for ruleName.
+    std::optional<double> firstRuleValue(symbol ruleName, std::span<const condition> conditions, mode_type mode) const;
 
-    const std::vector<slot>& frame_slots() const { return frame_slots_; }
+    std::span<const slot> frame_slots() const { return frame_slots_; }
 
 private:
+    engine_process(std::vector<slot> owned, std::span<const slot> frameSlots);
+
     struct orSum {
         double value;
         bool anyMet;
     };
     orSum matchConditionsOrFrom(std::span<const condition> conditions, bool metBefore) const;
+    std::optional<double> firstAndValue(std::span<const condition> conditions, const symbol* ruleName) const;
 
-    std::vector<slot> frame_slots_;
+    std::vector<slot> owned_;
+    std::span<const slot> frame_slots_;
     // Only the slots with a condition's name and value can meet it, so a walk
     // visits just those; resuming it is stepping to the next position.
     factPositions slotsByFact_;

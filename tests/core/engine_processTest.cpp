@@ -132,6 +132,18 @@ TEST(engine_process, firstValueAndTraceLines)
     }
 }
 
+TEST(engine_process, ruleValueFollowsTheRuleLine)
+{
+    for (const auto& row : cases()) {
+        orlunTest::capturedOutput out;
+        const std::vector<slot> slots = row.slots;
+        const engine_process process = engine_process::over(slots);
+        const auto value = process.firstRuleValue(symbol("rule 1"), row.conditions, row.mode);
+        EXPECT_EQ(out.take(), "Matching rule: rule 1\n" + row.lines) << row.what;
+        EXPECT_EQ(text(value), text(row.value)) << row.what;
+    }
+}
+
 TEST(engine_process, nanCertaintyFactorPasses)
 {
     orlunTest::capturedOutput out;
