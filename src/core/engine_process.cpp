@@ -98,9 +98,9 @@ engine_process::orSum engine_process::matchConditionsOrFrom(std::span<const cond
 
 // The first value of matchConditionsAnd, with its lines, walked without
 // call-backs: one walk per condition, each resumed where it stopped when a
-// later condition finds no slot.
-std::optional<double> engine_process::firstAndValue(std::span<const condition> conditions,
-                                                    const symbol* ruleName) const
+// later condition finds no slot. With ruleName, the tagging run's rule line
+// goes out with the first condition's.
+bool engine_process::firstAndValue(std::span<const condition> conditions, const symbol* ruleName, double& value) const
 {
     struct walk {
         const std::uint32_t* next; // the positions of the slots left to try
@@ -116,20 +116,21 @@ std::optional<double> engine_process::firstAndValue(std::span<const condition> c
         walks = onHeap.data();
     }
     auto start = [&](std::size_t k) {
-        const condition& c = conditions[k];
-        if (k == 0 && ruleName)
-            stdio::writef("Matching rule: %\nRunning AND mode.\nTry Condition % Threshold % Weight %\n", *ruleName,
-                          c.getFact(), c.threshold(), c.weight());
-        else
-            stdio::writef("Try Condition % Threshold % Weight %\n", c.getFact(), c.threshold(), c.weight());
-        const std::span<const std::uint32_t> positions = slotsByFact_.of(c.getFact());
+        const std::span<const std::uint32_t> positions = slotsByFact_.of(conditions[k].getFact());
         walks[k] = {positions.data(), positions.data() + positions.size(), 0.0};
     };
-    std::size_t k = 0;
+    const condition& first = conditions.front();
+    if (ruleName)
+        stdio::writef("Matching rule: %\nRunning AND mode.\nTry Condition % Threshold % Weight %\n", *ruleName,
+                      first.getFact(), first.threshold(), first.weight());
+    else
+        stdio::writef("Try Condition % Threshold % Weight %\n", first.getFact(), first.threshold(), first.weight());
     start(0);
+    std::size_t k = 0;
     for (;;) {
         const condition& c = conditions[k];
         walk& w = walks[k];
+        const bool last = k + 1 == conditions.size();
         bool met = false;
         while (w.next != w.end) {
             const double cf = frame_slots_[*w.next++].cf();
@@ -138,18 +139,24 @@ std::optional<double> engine_process::firstAndValue(std::span<const condition> c
                 stdio::writef("Fact with CF % matched\n", cf);
                 continue;
             }
-            stdio::writef("Fact with CF % matched\nThreshold passed\n", cf);
+            if (last) {
+                stdio::writef("Fact with CF % matched\nThreshold passed\n", cf);
+            } else {
+                const condition& next = conditions[k + 1];
+                stdio::writef("Fact with CF % matched\nThreshold passed\nTry Condition % Threshold % Weight %\n", cf,
+                              next.getFact(), next.threshold(), next.weight());
+            }
             w.wcf = cf * c.weight();
             met = true;
             break;
         }
         if (!met) {
             if (k == 0)
-                return std::nullopt;
+                return false;
             --k;
             continue;
         }
-        if (k + 1 < conditions.size()) {
+        if (!last) {
             start(++k);
             continue;
         }
@@ -158,7 +165,8 @@ std::optional<double> engine_process::firstAndValue(std::span<const condition> c
             stdio::writef("AW: %, WCF: %\n", sum, walks[j].wcf);
             sum = sum + walks[j].wcf;
         }
-        return sum;
+        value = sum;
+        return true;
     }
 }
 
@@ -166,9 +174,10 @@ std::optional<double> engine_process::firstMatchValue(std::span<const condition>
 {
     if (mode == mode_type::and_mode) {
         stdio::writef("Running AND mode.\n");
-        if (conditions.empty())
+        double value;
+        if (conditions.empty() || !firstAndValue(conditions, nullptr, value))
             return std::nullopt;
-        return firstAndValue(conditions, nullptr);
+        return value;
     }
     std::optional<double> first;
     matchConditions(conditions, mode, [&](double value) {
@@ -178,13 +187,28 @@ std::optional<double> engine_process::firstMatchValue(std::span<const condition>
     return first;
 }
 
-std::optional<double> engine_process::firstRuleValue(symbol ruleName, std::span<const condition> conditions,
-                                                     mode_type mode) const
+std::optional<double> engine_process::matchRule(symbol objectID, symbol ruleName, std::span<const condition> conditions,
+                                                mode_type mode) const
 {
-    if (mode == mode_type::and_mode && !conditions.empty())
-        return firstAndValue(conditions, &ruleName);
-    stdio::writef("Matching rule: %\n", ruleName);
-    return firstMatchValue(conditions, mode);
+    if (mode == mode_type::and_mode && !conditions.empty()) {
+        const condition& first = conditions.front();
+        // Most rules end here: no slot has the first condition's fact.
+        if (slotsByFact_.of(first.getFact()).empty()) {
+            stdio::writef("Matching rule: %\nRunning AND mode.\nTry Condition % Threshold % Weight %\n"
+                          "No match ObjectID: % RuleName: %\n",
+                          ruleName, first.getFact(), first.threshold(), first.weight(), objectID, ruleName);
+            return std::nullopt;
+        }
+        double value;
+        if (firstAndValue(conditions, &ruleName, value))
+            return value;
+    } else {
+        stdio::writef("Matching rule: %\n", ruleName);
+        if (const std::optional<double> value = firstMatchValue(conditions, mode))
+            return value;
+    }
+    stdio::writef("No match ObjectID: % RuleName: %\n", objectID, ruleName);
+    return std::nullopt;
 }
 
 } // namespace orlun

@@ -34,8 +34,10 @@ public:
 
     // The first value of matchConditions; nothing further is tried or written.
     std::optional<double> firstMatchValue(std::span<const condition> conditions, mode_type mode) const;
-    // The same, after the tagging run's "Matching rule: %\n" line for ruleName.
-    std::optional<double> firstRuleValue(symbol ruleName, std::span<const condition> conditions, mode_type mode) const;
+    // The tagging run's step for one rule: firstMatchValue between the run's
+    // lines "Matching rule: %\n" and, when there is no value, "No match ObjectID: % RuleName: %\n".
+    std::optional<double> matchRule(symbol objectID, symbol ruleName, std::span<const condition> conditions,
+                                    mode_type mode) const;
 
     std::span<const slot> frame_slots() const { return frame_slots_; }
 
@@ -47,7 +49,8 @@ private:
         bool anyMet;
     };
     orSum matchConditionsOrFrom(std::span<const condition> conditions, bool metBefore) const;
-    std::optional<double> firstAndValue(std::span<const condition> conditions, const symbol* ruleName) const;
+    // Whether AND mode has a value for a non-empty list of conditions, then in value.
+    bool firstAndValue(std::span<const condition> conditions, const symbol* ruleName, double& value) const;
 
     std::vector<slot> owned_;
     std::span<const slot> frame_slots_;

@@ -113,18 +113,35 @@ const std::byte* takeValue(const std::byte* at, unsigned kind, logValue& value)
 
 lastLinesSink::lastLinesSink(std::size_t maxLines) : maxLines_(maxLines) {}
 
-lastLinesSink::knownFormat& lastLinesSink::knownFormatAt(const char* address)
+// Open addressing by the format's address; entries stay until the table is
+// half full, which literals alone never make it, and then all go.
+inline const lastLinesSink::knownFormat* lastLinesSink::findFormat(std::string_view format) const
 {
-    return known_[(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(address)) * 0x9E3779B97F4A7C15ULL) >> 58];
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(format.data()));
+    for (std::size_t i = (address * 0x9E3779B97F4A7C15ULL) >> (64 - knownBits);; i = (i + 1) & (knownSize - 1)) {
+        const knownFormat& known = known_[i];
+        if (known.data == format.data() && known.size == format.size()) [[likely]]
+            return &known;
+        if (!known.data)
+            return nullptr;
+    }
 }
 
 const lastLinesSink::knownFormat& lastLinesSink::know(std::string_view format)
 {
-    knownFormat& known = knownFormatAt(format.data());
-    if (known.data != format.data() || known.size != format.size())
-        known = {format.data(), format.size(), countNewlines(format),
-                 static_cast<std::size_t>(std::ranges::count(format, '%'))};
-    return known;
+    if (const knownFormat* known = findFormat(format))
+        return *known;
+    if (knownCount_ >= knownSize / 2) {
+        known_.fill({});
+        knownCount_ = 0;
+    }
+    ++knownCount_;
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(format.data()));
+    std::size_t i = (address * 0x9E3779B97F4A7C15ULL) >> (64 - knownBits);
+    while (known_[i].data)
+        i = (i + 1) & (knownSize - 1);
+    return known_[i] = {format.data(), format.size(), countNewlines(format),
+                        static_cast<std::size_t>(std::ranges::count(format, '%'))};
 }
 
 std::byte* lastLinesSink::makeRoom(std::size_t need)
@@ -189,14 +206,14 @@ void lastLinesSink::put(std::string_view format, std::span<const logValue> value
     if (count > shortValues || format.size() >= shortFormatLimit ||
         b.capacity - b.used < (2 + 2 * shortValues) * word) [[unlikely]]
         return putSlowly(format, values);
-    const knownFormat& known = knownFormatAt(format.data());
-    if (known.data != format.data() || known.size != format.size()) [[unlikely]]
+    const knownFormat* const known = findFormat(format);
+    if (!known) [[unlikely]]
         return putSlowly(format, values);
     const std::uint64_t kinds = putShort(b.bytes.get() + b.used, format, values);
     b.used += size;
     if (anyText(kinds, count)) [[unlikely]]
         return endWithTexts(format, values);
-    b.lineEnds += known.lineEnds;
+    b.lineEnds += known->lineEnds;
     ++generation_;
     if (b.lineEnds > maxLines_) [[unlikely]]
         return startBuffer();

@@ -52,7 +52,7 @@ private:
         std::size_t places = 0; // values it prints
     };
 
-    knownFormat& knownFormatAt(const char* address);
+    const knownFormat* findFormat(std::string_view format) const;
     std::uint64_t putShort(std::byte* start, std::string_view format, std::span<const logValue> values);
     // What writing seldom needs is out of line, so that the common write saves no registers.
     [[gnu::noinline]] void putSlowly(std::string_view format, std::span<const logValue> values);
@@ -67,7 +67,10 @@ private:
     buffer current_;
     buffer previous_;
     std::uint64_t generation_ = 0;
-    std::array<knownFormat, 64> known_{};
+    static constexpr int knownBits = 8;
+    static constexpr std::size_t knownSize = std::size_t{1} << knownBits;
+    std::array<knownFormat, knownSize> known_{};
+    std::size_t knownCount_ = 0;
 };
 
 } // namespace orlun

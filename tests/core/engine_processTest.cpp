@@ -132,14 +132,16 @@ TEST(engine_process, firstValueAndTraceLines)
     }
 }
 
-TEST(engine_process, ruleValueFollowsTheRuleLine)
+TEST(engine_process, aRuleIsMatchedBetweenTheRunsLines)
 {
     for (const auto& row : cases()) {
         orlunTest::capturedOutput out;
         const std::vector<slot> slots = row.slots;
         const engine_process process = engine_process::over(slots);
-        const auto value = process.firstRuleValue(symbol("rule 1"), row.conditions, row.mode);
-        EXPECT_EQ(out.take(), "Matching rule: rule 1\n" + row.lines) << row.what;
+        const auto value = process.matchRule(symbol("object 1"), symbol("rule 1"), row.conditions, row.mode);
+        EXPECT_EQ(out.take(), "Matching rule: rule 1\n" + row.lines +
+                                  (row.value ? "" : "No match ObjectID: object 1 RuleName: rule 1\n"))
+            << row.what;
         EXPECT_EQ(text(value), text(row.value)) << row.what;
     }
 }

@@ -84,6 +84,20 @@ TEST(lastLinesSink, aValueWithoutPlaceEndsNoLine)
     EXPECT_EQ(sink.text(), "b\nc\n");
 }
 
+TEST(lastLinesSink, linesOfManyFormatsAreCountedRight)
+{
+    // More formats than the sink remembers at once: each is counted again.
+    lastLinesSink sink(3);
+    std::deque<std::string> formats;
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < 400; ++i) {
+            if (round == 0)
+                formats.push_back("format " + std::to_string(i) + (i % 2 ? " %\n" : " %\n\n"));
+            writeLine(sink, formats[i], {static_cast<double>(i)});
+        }
+    EXPECT_EQ(sink.text(), "format 398 398.0\n\nformat 399 399.0\n");
+}
+
 namespace {
 
 // The plain reference: every write formatted at once; whole lines in a deque of
