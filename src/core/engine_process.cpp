@@ -100,7 +100,8 @@ engine_process::orSum engine_process::matchConditionsOrFrom(std::span<const cond
 // call-backs: one walk per condition, each resumed where it stopped when a
 // later condition finds no slot. With ruleName, the tagging run's rule line
 // goes out with the first condition's.
-bool engine_process::firstAndValue(std::span<const condition> conditions, const symbol* ruleName, double& value) const
+bool engine_process::firstAndValue(std::span<const condition> conditions, std::span<const std::uint32_t> firstPositions,
+                                   const symbol* ruleName, double& value) const
 {
     struct walk {
         const std::uint32_t* next; // the positions of the slots left to try
@@ -115,8 +116,7 @@ bool engine_process::firstAndValue(std::span<const condition> conditions, const 
         onHeap.resize(conditions.size());
         walks = onHeap.data();
     }
-    auto start = [&](std::size_t k) {
-        const std::span<const std::uint32_t> positions = slotsByFact_.of(conditions[k].getFact());
+    auto start = [&](std::size_t k, std::span<const std::uint32_t> positions) {
         walks[k] = {positions.data(), positions.data() + positions.size(), 0.0};
     };
     const condition& first = conditions.front();
@@ -125,7 +125,7 @@ bool engine_process::firstAndValue(std::span<const condition> conditions, const 
                       first.getFact(), first.threshold(), first.weight());
     else
         stdio::writef("Try Condition % Threshold % Weight %\n", first.getFact(), first.threshold(), first.weight());
-    start(0);
+    start(0, firstPositions);
     std::size_t k = 0;
     for (;;) {
         const condition& c = conditions[k];
@@ -157,7 +157,8 @@ bool engine_process::firstAndValue(std::span<const condition> conditions, const 
             continue;
         }
         if (!last) {
-            start(++k);
+            ++k;
+            start(k, slotsByFact_.of(conditions[k].getFact()));
             continue;
         }
         double sum = walks[k].wcf;
@@ -175,7 +176,8 @@ std::optional<double> engine_process::firstMatchValue(std::span<const condition>
     if (mode == mode_type::and_mode) {
         stdio::writef("Running AND mode.\n");
         double value;
-        if (conditions.empty() || !firstAndValue(conditions, nullptr, value))
+        if (conditions.empty() ||
+            !firstAndValue(conditions, slotsByFact_.of(conditions.front().getFact()), nullptr, value))
             return std::nullopt;
         return value;
     }
@@ -193,14 +195,15 @@ std::optional<double> engine_process::matchRule(symbol objectID, symbol ruleName
     if (mode == mode_type::and_mode && !conditions.empty()) {
         const condition& first = conditions.front();
         // Most rules end here: no slot has the first condition's fact.
-        if (slotsByFact_.of(first.getFact()).empty()) {
+        const std::span<const std::uint32_t> firstPositions = slotsByFact_.of(first.getFact());
+        if (firstPositions.empty()) {
             stdio::writef("Matching rule: %\nRunning AND mode.\nTry Condition % Threshold % Weight %\n"
                           "No match ObjectID: % RuleName: %\n",
                           ruleName, first.getFact(), first.threshold(), first.weight(), objectID, ruleName);
             return std::nullopt;
         }
         double value;
-        if (firstAndValue(conditions, &ruleName, value))
+        if (firstAndValue(conditions, firstPositions, &ruleName, value))
             return value;
     } else {
         stdio::writef("Matching rule: %\n", ruleName);

@@ -49,8 +49,10 @@ private:
         bool anyMet;
     };
     orSum matchConditionsOrFrom(std::span<const condition> conditions, bool metBefore) const;
-    // Whether AND mode has a value for a non-empty list of conditions, then in value.
-    bool firstAndValue(std::span<const condition> conditions, const symbol* ruleName, double& value) const;
+    // Whether AND mode has a value for a non-empty list of conditions, then in
+    // value; firstPositions are the first condition's.
+    bool firstAndValue(std::span<const condition> conditions, std::span<const std::uint32_t> firstPositions,
+                       const symbol* ruleName, double& value) const;
 
     std::vector<slot> owned_;
     std::span<const slot> frame_slots_;
