@@ -54,7 +54,7 @@ private:
 
     const knownFormat* findFormat(std::string_view format) const;
     std::uint64_t putShort(std::byte* start, std::string_view format, std::span<const logValue> values);
-    // What writing seldom needs is out of line, so that the common write saves no registers.
+    // What writing seldom needs is out of line, so that the common write stays short.
     [[gnu::noinline]] void putSlowly(std::string_view format, std::span<const logValue> values);
     const knownFormat& know(std::string_view format);
     std::byte* makeRoom(std::size_t need);
