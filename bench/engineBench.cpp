@@ -205,6 +205,20 @@ void writefInto(benchmark::State& state, std::shared_ptr<outputSink> into)
 void writef_nullSink(benchmark::State& state) { writefInto(state, std::make_shared<nullSink>()); }
 void writef_lastLinesSink(benchmark::State& state) { writefInto(state, std::make_shared<lastLinesSink>(1000)); }
 
+// A line with a text, whose characters the message window's sink must copy.
+void writefText_lastLinesSink(benchmark::State& state)
+{
+    const auto before = stdio::sink();
+    stdio::setSink(std::make_shared<lastLinesSink>(1000));
+    const std::string fileName = "C:\\knowledge\\bases\\animals.txt";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(fileName.data());
+        stdio::writef("Database % opened\n", fileName);
+    }
+    stdio::setSink(before);
+    state.SetItemsProcessed(state.iterations());
+}
+
 } // namespace
 
 BENCHMARK(tagging_nullSink)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -214,5 +228,6 @@ BENCHMARK(tagging_standardOutputToFile)->Iterations(2)->Unit(benchmark::kMillise
 BENCHMARK(storeEnumerationOnly)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(writef_nullSink);
 BENCHMARK(writef_lastLinesSink);
+BENCHMARK(writefText_lastLinesSink);
 
 BENCHMARK_MAIN();

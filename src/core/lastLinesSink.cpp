@@ -144,7 +144,7 @@ const lastLinesSink::knownFormat& lastLinesSink::know(std::string_view format)
                         static_cast<std::size_t>(std::ranges::count(format, '%'))};
 }
 
-std::byte* lastLinesSink::makeRoom(std::size_t need)
+inline std::byte* lastLinesSink::makeRoom(std::size_t need)
 {
     buffer& b = current_;
     if (b.capacity - b.used < need) {
@@ -212,7 +212,7 @@ void lastLinesSink::put(std::string_view format, std::span<const logValue> value
     const std::uint64_t kinds = putShort(b.bytes.get() + b.used, format, values);
     b.used += size;
     if (anyText(kinds, count)) [[unlikely]]
-        return endWithTexts(format, values);
+        return endWithTexts(*known, values);
     b.lineEnds += known->lineEnds;
     ++generation_;
     if (b.lineEnds > maxLines_) [[unlikely]]
@@ -239,12 +239,11 @@ void lastLinesSink::putSlowly(std::string_view format, std::span<const logValue>
             at = putValue(at, value);
         current_.used += size;
     }
-    endWithTexts(format, values);
+    endWithTexts(know(format), values);
 }
 
-void lastLinesSink::endWithTexts(std::string_view format, std::span<const logValue> values)
+void lastLinesSink::endWithTexts(const knownFormat& known, std::span<const logValue> values)
 {
-    const knownFormat& known = know(format);
     current_.lineEnds += known.lineEnds + putTexts(values, known.places);
     ++generation_;
     if (current_.lineEnds > maxLines_)
@@ -253,28 +252,24 @@ void lastLinesSink::endWithTexts(std::string_view format, std::span<const logVal
 
 std::size_t lastLinesSink::putTexts(std::span<const logValue> values, std::size_t places)
 {
-    std::size_t room = 0;
-    for (const auto& value : values)
-        if (const auto* text = std::get_if<std::string_view>(&value))
-            room += word + rounded(text->size());
-    if (!room)
-        return 0;
-    std::byte* at = makeRoom(room);
     std::size_t lineEnds = 0;
-    for (std::size_t i = 0; i < values.size(); ++i)
-        if (const auto* text = std::get_if<std::string_view>(&values[i])) {
-            const std::uint64_t size = text->size();
-            std::memcpy(at, &size, word);
-            if (size)
-                std::memcpy(at + word, text->data(), size);
-            at += word + rounded(size);
-            // Texts come from write(), whose lines must be counted (a value
-            // without a place prints nothing); a symbol with a line end inside
-            // is rare and only makes the buffers keep more.
-            if (i < places)
-                lineEnds += countNewlines(*text);
-        }
-    current_.used += room;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const auto* text = std::get_if<std::string_view>(&values[i]);
+        if (!text)
+            continue;
+        const std::uint64_t size = text->size();
+        const std::size_t room = word + rounded(text->size());
+        std::byte* const at = makeRoom(room);
+        std::memcpy(at, &size, word);
+        if (size)
+            std::memcpy(at + word, text->data(), size);
+        current_.used += room;
+        // Texts come from write(), whose lines must be counted (a value
+        // without a place prints nothing); a symbol with a line end inside
+        // is rare and only makes the buffers keep more.
+        if (i < places)
+            lineEnds += countNewlines(*text);
+    }
     return lineEnds;
 }
 

@@ -59,7 +59,7 @@ private:
     const knownFormat& know(std::string_view format);
     std::byte* makeRoom(std::size_t need);
     std::size_t putTexts(std::span<const logValue> values, std::size_t places);
-    [[gnu::noinline]] void endWithTexts(std::string_view format, std::span<const logValue> values);
+    [[gnu::noinline]] void endWithTexts(const knownFormat& known, std::span<const logValue> values);
     [[gnu::noinline]] void startBuffer();
     static void appendFormatted(std::string& out, const buffer& from);
 
