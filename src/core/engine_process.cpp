@@ -98,15 +98,18 @@ engine_process::orSum engine_process::matchConditionsOrFrom(std::span<const cond
 
 // The first value of matchConditionsAnd, with its lines, walked without
 // call-backs: one walk per condition, each resumed where it stopped when a
-// later condition finds no slot. With ruleName, the tagging run's rule line
-// goes out with the first condition's.
-bool engine_process::firstAndValue(std::span<const condition> conditions, std::span<const std::uint32_t> firstPositions,
-                                   const symbol* ruleName, double& value) const
+// later condition finds no slot. For the tagging run (rule given), the rule
+// line goes out with the first condition's, and the run's "No match" line with
+// the last line of a rule that is sure to fail.
+engine_process::andOutcome engine_process::firstAndValue(std::span<const condition> conditions,
+                                                         std::span<const std::uint32_t> firstPositions,
+                                                         const ruleOfRun* rule, double& value) const
 {
     struct walk {
         const std::uint32_t* next; // the positions of the slots left to try
         const std::uint32_t* end;
         double wcf;
+        bool earlierDone; // whether the walks of all earlier conditions are done
     };
     constexpr std::size_t kept = 8;
     walk onStack[kept];
@@ -116,16 +119,16 @@ bool engine_process::firstAndValue(std::span<const condition> conditions, std::s
         onHeap.resize(conditions.size());
         walks = onHeap.data();
     }
-    auto start = [&](std::size_t k, std::span<const std::uint32_t> positions) {
-        walks[k] = {positions.data(), positions.data() + positions.size(), 0.0};
+    auto start = [&](std::size_t k, std::span<const std::uint32_t> positions, bool earlierDone) {
+        walks[k] = {positions.data(), positions.data() + positions.size(), 0.0, earlierDone};
     };
     const condition& first = conditions.front();
-    if (ruleName)
-        stdio::writef("Matching rule: %\nRunning AND mode.\nTry Condition % Threshold % Weight %\n", *ruleName,
+    if (rule)
+        stdio::writef("Matching rule: %\nRunning AND mode.\nTry Condition % Threshold % Weight %\n", rule->ruleName,
                       first.getFact(), first.threshold(), first.weight());
     else
         stdio::writef("Try Condition % Threshold % Weight %\n", first.getFact(), first.threshold(), first.weight());
-    start(0, firstPositions);
+    start(0, firstPositions, true);
     std::size_t k = 0;
     for (;;) {
         const condition& c = conditions[k];
@@ -134,31 +137,46 @@ bool engine_process::firstAndValue(std::span<const condition> conditions, std::s
         bool met = false;
         while (w.next != w.end) {
             const double cf = frame_slots_[*w.next++].cf();
+            // With this walk and all earlier ones done, only this slot's lines
+            // can come before the rule fails.
+            const bool finalSlot = rule && w.next == w.end && w.earlierDone;
             // False when either side is NaN, so such a slot passes.
             if (c.threshold() > cf) {
+                if (finalSlot) {
+                    stdio::writef("Fact with CF % matched\nNo match ObjectID: % RuleName: %\n", cf, rule->objectID,
+                                  rule->ruleName);
+                    return andOutcome::unmetWritten;
+                }
                 stdio::writef("Fact with CF % matched\n", cf);
                 continue;
             }
-            if (last) {
-                stdio::writef("Fact with CF % matched\nThreshold passed\n", cf);
-            } else {
-                const condition& next = conditions[k + 1];
-                stdio::writef("Fact with CF % matched\nThreshold passed\nTry Condition % Threshold % Weight %\n", cf,
-                              next.getFact(), next.threshold(), next.weight());
-            }
             w.wcf = cf * c.weight();
             met = true;
+            if (last) {
+                stdio::writef("Fact with CF % matched\nThreshold passed\n", cf);
+                break;
+            }
+            const condition& next = conditions[k + 1];
+            const std::span<const std::uint32_t> nextPositions = slotsByFact_.of(next.getFact());
+            if (finalSlot && nextPositions.empty()) {
+                stdio::writef("Fact with CF % matched\nThreshold passed\nTry Condition % Threshold % Weight %\n"
+                              "No match ObjectID: % RuleName: %\n",
+                              cf, next.getFact(), next.threshold(), next.weight(), rule->objectID, rule->ruleName);
+                return andOutcome::unmetWritten;
+            }
+            stdio::writef("Fact with CF % matched\nThreshold passed\nTry Condition % Threshold % Weight %\n", cf,
+                          next.getFact(), next.threshold(), next.weight());
+            start(k + 1, nextPositions, w.earlierDone && w.next == w.end);
             break;
         }
         if (!met) {
             if (k == 0)
-                return false;
+                return andOutcome::unmet;
             --k;
             continue;
         }
         if (!last) {
             ++k;
-            start(k, slotsByFact_.of(conditions[k].getFact()));
             continue;
         }
         double sum = walks[k].wcf;
@@ -167,7 +185,7 @@ bool engine_process::firstAndValue(std::span<const condition> conditions, std::s
             sum = sum + walks[j].wcf;
         }
         value = sum;
-        return true;
+        return andOutcome::met;
     }
 }
 
@@ -177,7 +195,7 @@ std::optional<double> engine_process::firstMatchValue(std::span<const condition>
         stdio::writef("Running AND mode.\n");
         double value;
         if (conditions.empty() ||
-            !firstAndValue(conditions, slotsByFact_.of(conditions.front().getFact()), nullptr, value))
+            firstAndValue(conditions, slotsByFact_.of(conditions.front().getFact()), nullptr, value) != andOutcome::met)
             return std::nullopt;
         return value;
     }
@@ -203,8 +221,12 @@ std::optional<double> engine_process::matchRule(symbol objectID, symbol ruleName
             return std::nullopt;
         }
         double value;
-        if (firstAndValue(conditions, firstPositions, &ruleName, value))
-            return value;
+        const ruleOfRun rule{objectID, ruleName};
+        switch (firstAndValue(conditions, firstPositions, &rule, value)) {
+        case andOutcome::met: return value;
+        case andOutcome::unmetWritten: return std::nullopt;
+        case andOutcome::unmet: break;
+        }
     } else {
         stdio::writef("Matching rule: %\n", ruleName);
         if (const std::optional<double> value = firstMatchValue(conditions, mode))

@@ -49,10 +49,15 @@ private:
         bool anyMet;
     };
     orSum matchConditionsOrFrom(std::span<const condition> conditions, bool metBefore) const;
-    // Whether AND mode has a value for a non-empty list of conditions, then in
-    // value; firstPositions are the first condition's.
-    bool firstAndValue(std::span<const condition> conditions, std::span<const std::uint32_t> firstPositions,
-                       const symbol* ruleName, double& value) const;
+    // The first value of AND mode for a non-empty list of conditions, whose
+    // first has firstPositions; rule is given when the tagging run asks.
+    struct ruleOfRun {
+        symbol objectID;
+        symbol ruleName;
+    };
+    enum class andOutcome { met, unmet, unmetWritten /* with the run's "No match" line */ };
+    andOutcome firstAndValue(std::span<const condition> conditions, std::span<const std::uint32_t> firstPositions,
+                             const ruleOfRun* rule, double& value) const;
 
     std::vector<slot> owned_;
     std::span<const slot> frame_slots_;
