@@ -1,10 +1,12 @@
 // A tagging pass over 10^4 objects of 20 slots and 10^3 rules of 3 conditions,
 // with the log discarded, kept as the message window keeps it, and written to
-// standard output redirected to a file; plus the parts a pass is made of.
+// standard output redirected to a file; the two first side by side, for their
+// ratio on a shared machine; plus the parts a pass is made of.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -110,6 +112,36 @@ void tagging_lastLinesSink(benchmark::State& state)
     stdio::setSink(before);
 }
 
+// Passes with the log discarded and kept by the message window's sink, taken
+// in turns so that both see the same load; the time is the kept passes'.
+void tagging_lastLinesSinkOverNullSink(benchmark::State& state)
+{
+    auto& base = kb();
+    const auto before = stdio::sink();
+    const auto discard = std::make_shared<nullSink>();
+    const auto window = std::make_shared<lastLinesSink>(1000);
+    using clock = std::chrono::steady_clock;
+    auto timedPass = [&](const std::shared_ptr<outputSink>& into) {
+        stdio::setSink(into);
+        const auto start = clock::now();
+        base.theEngine->tagging(false);
+        const std::chrono::duration<double> took = clock::now() - start;
+        base.dal->delete_matches();
+        return took.count();
+    };
+    double discarded = 0;
+    double kept = 0;
+    for (auto _ : state) {
+        discarded += timedPass(discard);
+        const double seconds = timedPass(window);
+        kept += seconds;
+        state.SetIterationTime(seconds);
+    }
+    stdio::setSink(before);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * pairsPerPass));
+    state.counters["keptOverDiscarded"] = kept / discarded;
+}
+
 void tagging_standardOutputToFile(benchmark::State& state)
 {
     const auto path = std::filesystem::temp_directory_path() / "orlun_engineBench_stdout.txt";
@@ -173,13 +205,29 @@ void writefInto(benchmark::State& state, std::shared_ptr<outputSink> into)
 void writef_nullSink(benchmark::State& state) { writefInto(state, std::make_shared<nullSink>()); }
 void writef_lastLinesSink(benchmark::State& state) { writefInto(state, std::make_shared<lastLinesSink>(1000)); }
 
+// A line with a text, whose characters the message window's sink must copy.
+void writefText_lastLinesSink(benchmark::State& state)
+{
+    const auto before = stdio::sink();
+    stdio::setSink(std::make_shared<lastLinesSink>(1000));
+    const std::string fileName = "C:\\knowledge\\bases\\animals.txt";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(fileName.data());
+        stdio::writef("Database % opened\n", fileName);
+    }
+    stdio::setSink(before);
+    state.SetItemsProcessed(state.iterations());
+}
+
 } // namespace
 
 BENCHMARK(tagging_nullSink)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(tagging_lastLinesSink)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(tagging_lastLinesSinkOverNullSink)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(tagging_standardOutputToFile)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(storeEnumerationOnly)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(writef_nullSink);
 BENCHMARK(writef_lastLinesSink);
+BENCHMARK(writefText_lastLinesSink);
 
 BENCHMARK_MAIN();

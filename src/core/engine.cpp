@@ -46,16 +46,13 @@ void engine::tagging(bool storeTags)
 void engine::matchObject(data_accessLayer& dal, symbol objectID, const std::vector<slot>& slots)
 {
     stdio::writef("Matching object: %\n", objectID);
-    const engine_process process(slots);
+    const engine_process process = engine_process::over(slots);
     dal.loop_rule([&](symbol ruleName, symbol domain, symbol tag, const std::string&,
                       const std::vector<condition>& conditions, double relevance, mode_type mode) {
-        stdio::writef("Matching rule: %\n", ruleName);
-        if (const auto value = process.firstMatchValue(conditions, mode)) {
+        if (const auto value = process.matchRule(objectID, ruleName, conditions, mode)) {
             stdio::writef("Store match ObjectID: % Domain: % Tag: % RuleName: %\n", objectID, domain, tag, ruleName);
             const double weightedRelevanceFactor = relevance * *value;
             dal.add_match(objectID, domain, tag, ruleName, weightedRelevanceFactor);
-        } else {
-            stdio::writef("No match ObjectID: % RuleName: %\n", objectID, ruleName);
         }
         return true;
     });

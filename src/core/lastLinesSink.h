@@ -1,12 +1,13 @@
 #pragma once
 // A sink that keeps only the last lines written, as the message window shows
-// them. Writing appends the format's address and the values to a buffer;
-// nothing is formatted until the lines are asked for, so a long run pays only
-// for what stays visible.
+// them. Writing copies the format's address and the values as they come into a
+// buffer; nothing is formatted until the lines are asked for, so a long run
+// pays only for what stays visible.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,25 +37,40 @@ private:
     // ends, the lines to keep all lie in it: it becomes the previous buffer
     // and an empty one takes its place. Both are reused, so writing seldom allocates.
     struct buffer {
-        std::vector<std::byte> bytes;
+        std::unique_ptr<std::byte[]> bytes;
+        std::size_t capacity = 0;
         std::size_t used = 0;
         std::size_t lineEnds = 0;
     };
 
-    std::size_t formatLineEnds(std::string_view format);
+    // Formats are literals, and nearly always the same few: their line ends
+    // are counted once and remembered by address.
+    struct knownFormat {
+        const char* data = nullptr;
+        std::size_t size = 0;
+        std::size_t lineEnds = 0;
+        std::size_t places = 0; // values it prints
+    };
+
+    const knownFormat* findFormat(std::string_view format) const;
+    std::uint64_t putShort(std::byte* start, std::string_view format, std::span<const logValue> values);
+    // What writing seldom needs is out of line, so that the common write stays short.
+    [[gnu::noinline]] void putSlowly(std::string_view format, std::span<const logValue> values);
+    const knownFormat& know(std::string_view format);
+    std::byte* makeRoom(std::size_t need);
+    std::size_t putTexts(std::span<const logValue> values, std::size_t places);
+    [[gnu::noinline]] void endWithTexts(const knownFormat& known, std::span<const logValue> values);
+    [[gnu::noinline]] void startBuffer();
     static void appendFormatted(std::string& out, const buffer& from);
 
     std::size_t maxLines_;
     buffer current_;
     buffer previous_;
     std::uint64_t generation_ = 0;
-
-    struct recentFormat {
-        const char* data = nullptr;
-        std::size_t size = 0;
-        std::size_t lineEnds = 0;
-    };
-    std::array<recentFormat, 256> recent_{};
+    static constexpr int knownBits = 8;
+    static constexpr std::size_t knownSize = std::size_t{1} << knownBits;
+    std::array<knownFormat, knownSize> known_{};
+    std::size_t knownCount_ = 0;
 };
 
 } // namespace orlun

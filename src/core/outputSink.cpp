@@ -35,14 +35,17 @@ void appendValue(std::string& out, const logValue& value)
 void formatLine(std::string& out, std::string_view format, std::span<const logValue> values)
 {
     std::size_t next = 0;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        char c = format[i];
-        if (c != '%') {
-            out += c;
-            continue;
-        }
-        if (i + 1 < format.size() && (format[i + 1] == 'N' || format[i + 1] == 'V'))
-            ++i;
+    std::size_t from = 0;
+    while (from < format.size()) {
+        std::size_t at = format.find('%', from);
+        if (at == std::string_view::npos)
+            at = format.size();
+        out.append(format.data() + from, at - from);
+        if (at == format.size())
+            break;
+        from = at + 1;
+        if (from < format.size() && (format[from] == 'N' || format[from] == 'V'))
+            ++from;
         if (next < values.size())
             appendValue(out, values[next++]);
     }

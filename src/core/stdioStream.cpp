@@ -10,28 +10,27 @@ std::shared_ptr<orlun::outputSink>& holder()
     return current;
 }
 
-orlun::outputSink* cached = nullptr;
-
 } // namespace
+
+orlun::outputSink* detail::current = nullptr;
+
+orlun::outputSink& detail::firstSink()
+{
+    current = holder().get();
+    return *current;
+}
 
 void setSink(std::shared_ptr<orlun::outputSink> sink)
 {
     if (!sink)
         sink = std::make_shared<orlun::nullSink>();
     holder() = std::move(sink);
-    cached = holder().get();
+    detail::current = holder().get();
 }
 
 std::shared_ptr<orlun::outputSink> sink()
 {
     return holder();
-}
-
-orlun::outputSink& currentSink()
-{
-    if (!cached)
-        cached = holder().get();
-    return *cached;
 }
 
 void write(std::string_view text)

@@ -14,7 +14,18 @@ namespace stdio {
 
 void setSink(std::shared_ptr<orlun::outputSink> sink);
 std::shared_ptr<orlun::outputSink> sink();
-orlun::outputSink& currentSink();
+
+namespace detail {
+// The sink in use, kept as a plain pointer so that each write costs one load.
+extern orlun::outputSink* current;
+orlun::outputSink& firstSink();
+} // namespace detail
+
+inline orlun::outputSink& currentSink()
+{
+    orlun::outputSink* sink = detail::current;
+    return sink ? *sink : detail::firstSink();
+}
 
 // The text as it stands: a "%" in it is not a placeholder.
 void write(std::string_view text);

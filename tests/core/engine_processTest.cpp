@@ -87,6 +87,9 @@ std::vector<matchCase> cases()
          {sn("a", "b", 0.9), sn("a", "b", 0.2), sn("x", "y", 1)}, {c("a", "b", 0.5, 1), c("c", "d", 0.5, 1)}, A,
          AND + tryC("a", "b", "0.5", "1.0") + hit("0.9") + P + tryC("c", "d", "0.5", "1.0") + hit("0.2"),
          std::nullopt},
+        {"a later condition that no slot has ends the rule after the only meeting slot",
+         {sn("a", "b", 0.9), sn("x", "y", 1)}, {c("a", "b", 0.5, 1), c("c", "d", 0.5, 1)}, A,
+         AND + tryC("a", "b", "0.5", "1.0") + hit("0.9") + P + tryC("c", "d", "0.5", "1.0"), std::nullopt},
         {"every further meeting slot tries the later conditions again",
          {sn("a", "b", 0.6), sn("a", "b", 0.1), sn("a", "b", 0.7), sn("a", "b", 0.3)},
          {c("a", "b", 0.5, 1), c("c", "d", 0.5, 1)}, A,
@@ -128,6 +131,20 @@ TEST(engine_process, firstValueAndTraceLines)
         const engine_process process(row.slots);
         const auto value = process.firstMatchValue(row.conditions, row.mode);
         EXPECT_EQ(out.take(), row.lines) << row.what;
+        EXPECT_EQ(text(value), text(row.value)) << row.what;
+    }
+}
+
+TEST(engine_process, aRuleIsMatchedBetweenTheRunsLines)
+{
+    for (const auto& row : cases()) {
+        orlunTest::capturedOutput out;
+        const std::vector<slot> slots = row.slots;
+        const engine_process process = engine_process::over(slots);
+        const auto value = process.matchRule(symbol("object 1"), symbol("rule 1"), row.conditions, row.mode);
+        EXPECT_EQ(out.take(), "Matching rule: rule 1\n" + row.lines +
+                                  (row.value ? "" : "No match ObjectID: object 1 RuleName: rule 1\n"))
+            << row.what;
         EXPECT_EQ(text(value), text(row.value)) << row.what;
     }
 }
