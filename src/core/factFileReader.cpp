@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "readError.h"
@@ -48,7 +49,6 @@ private:
     std::vector<symbol> slots_ = std::vector<symbol>(size, symbol());
 };
 
-template <class Units>
 class recordParser {
 public:
     recordParser(std::string_view text, const std::string& fileName) : lex_(text, fileName) {}
@@ -178,21 +178,10 @@ private:
         return rule_body(domain, tag, std::move(description), std::move(conditions), relevance, mode);
     }
 
-    termLexer<Units> lex_;
+    termLexer lex_;
     symbolCache symbols_;
     std::vector<slot> slots_;
 };
-
-template <class Units>
-factFileContent parseChecked(std::string_view text, std::size_t bad, const char* fault, const std::string& fileName)
-{
-    if (bad != std::string_view::npos)
-        throw termLexer<Units>::errorAt(text, text.data() + bad, readError::invalidTerm, fileName, fault);
-    if (text.size() % Units::size)
-        throw termLexer<Units>::errorAt(text, text.data() + text.size() - 1, readError::unexpectedEnd, fileName,
-                                        "the last UTF-16 code unit lacks a byte");
-    return recordParser<Units>(text, fileName).all();
-}
 
 } // namespace
 
@@ -201,20 +190,34 @@ factFileContent factFileReader::read(std::string_view bytes, const std::string& 
     const auto encoding = textDecoder::detect(bytes);
     const std::string_view text = bytes.substr(textDecoder::markSize(encoding));
     switch (encoding) {
-    case textDecoder::encoding::utf16le:
-        return parseChecked<utf16leUnits>(text, textDecoder::invalidUtf16le(text), "unpaired UTF-16 surrogate",
-                                          fileName);
+    case textDecoder::encoding::utf16le: {
+        // Read as the UTF-8 it turns into: the characters, and so the line and
+        // column of any fault, stay the same.
+        const auto utf8 = std::make_unique_for_overwrite<char[]>(text.size() / 2 * 3);
+        const auto [written, invalidAt] = textDecoder::utf16leToUtf8(text, utf8.get());
+        const std::string_view converted(utf8.get(), written);
+        if (invalidAt != std::string_view::npos)
+            throw termLexer::errorAt(converted, converted.data() + written, readError::invalidTerm, fileName,
+                                     "unpaired UTF-16 surrogate");
+        if (text.size() % 2)
+            throw termLexer::errorAt(converted, converted.data() + written, readError::unexpectedEnd, fileName,
+                                     "the last UTF-16 code unit lacks a byte");
+        return recordParser(converted, fileName).all();
+    }
     case textDecoder::encoding::utf8:
         return parse(text, fileName);
     case textDecoder::encoding::windows1252:
         break;
     }
-    return recordParser<utf8Units>(textDecoder::windows1252(text), fileName).all();
+    return recordParser(textDecoder::windows1252(text), fileName).all();
 }
 
 factFileContent factFileReader::parse(std::string_view text, const std::string& fileName)
 {
-    return parseChecked<utf8Units>(text, textDecoder::invalidUtf8(text), "invalid UTF-8", fileName);
+    const std::size_t bad = textDecoder::invalidUtf8(text);
+    if (bad != std::string_view::npos)
+        throw termLexer::errorAt(text, text.data() + bad, readError::invalidTerm, fileName, "invalid UTF-8");
+    return recordParser(text, fileName).all();
 }
 
 } // namespace orlun

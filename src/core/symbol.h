@@ -15,6 +15,9 @@ public:
     explicit symbol(std::string_view text);
     symbol(const char* text) : symbol(std::string_view(text)) {}
 
+    // Room for this many texts in all, so that a large file need not grow the table step by step.
+    static void reserve(std::size_t count);
+
     const std::string& str() const { return *text_; }
     std::string_view view() const { return *text_; }
     bool empty() const { return text_->empty(); }

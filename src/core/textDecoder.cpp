@@ -1,5 +1,6 @@
 #include "textDecoder.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -24,6 +25,26 @@ bool eightAscii(const unsigned char* s)
     std::uint64_t word;
     std::memcpy(&word, s, 8);
     return (word & 0x8080808080808080ull) == 0;
+}
+
+char* putUtf8(char* out, char32_t c)
+{
+    if (c < 0x80) {
+        *out++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
 }
 
 } // namespace
@@ -72,55 +93,50 @@ std::size_t textDecoder::invalidUtf8(std::string_view text)
     return std::string_view::npos;
 }
 
-std::size_t textDecoder::invalidUtf16le(std::string_view text)
+textDecoder::transcoded textDecoder::utf16leToUtf8(std::string_view text, char* out)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size() / 2 * 2;
-    // Only the high byte tells a surrogate: D8..DF.
-    auto surrogateAt = [s](std::size_t i) { return (s[i + 1] & 0xF8) == 0xD8; };
+    char* const begin = out;
     std::size_t i = 0;
     while (i < n) {
+        // Four units below U+0080 at a time: their low bytes are the text.
         if (i + 8 <= n) {
             std::uint64_t word;
             std::memcpy(&word, s + i, 8);
-            // A 16-bit lane of this is zero exactly where a unit is a surrogate.
-            const std::uint64_t lanes = (word & 0xF800F800F800F800ull) ^ 0xD800D800D800D800ull;
-            if ((lanes & 0xFFFFull) && (lanes & 0xFFFF0000ull) && (lanes & 0xFFFF00000000ull) &&
-                (lanes & 0xFFFF000000000000ull)) {
+            if ((word & 0xFF80FF80FF80FF80ull) == 0) {
+                word = (word | word >> 8) & 0x0000FFFF0000FFFFull;
+                const auto four = static_cast<std::uint32_t>(word | word >> 16);
+                static_assert(std::endian::native == std::endian::little);
+                std::memcpy(out, &four, 4);
+                out += 4;
                 i += 8;
                 continue;
             }
         }
-        if (!surrogateAt(i)) {
+        char32_t c = static_cast<char32_t>(s[i] | s[i + 1] << 8);
+        if (c < 0x80) {
+            *out++ = static_cast<char>(c);
             i += 2;
             continue;
         }
-        const bool high = s[i + 1] < 0xDC;
-        const bool lowFollows = i + 4 <= n && (s[i + 3] & 0xFC) == 0xDC;
-        if (!high || !lowFollows)
-            return i;
-        i += 4;
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            const char32_t low = i + 4 <= n ? static_cast<char32_t>(s[i + 2] | s[i + 3] << 8) : 0;
+            if (c > 0xDBFF || low < 0xDC00 || low > 0xDFFF)
+                return {static_cast<std::size_t>(out - begin), i};
+            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+            i += 2;
+        }
+        i += 2;
+        out = putUtf8(out, c);
     }
-    return std::string_view::npos;
+    return {static_cast<std::size_t>(out - begin), std::string_view::npos};
 }
 
 void textDecoder::appendUtf8(std::string& out, char32_t c)
 {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    char bytes[4];
+    out.append(bytes, putUtf8(bytes, c));
 }
 
 std::string textDecoder::windows1252(std::string_view bytes)
