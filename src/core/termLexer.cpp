@@ -139,6 +139,7 @@ std::string_view termLexer::quoted()
     if (q < end_ && *q == '"') {
         const std::string_view text(p_, static_cast<std::size_t>(q - p_));
         p_ = q + 1;
+        copied_ = false;
         return text;
     }
     q = p_;
@@ -188,6 +189,7 @@ std::string_view termLexer::quoted()
         q += 2;
     }
     p_ = q + 1;
+    copied_ = true;
     return scratch_;
 }
 

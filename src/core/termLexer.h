@@ -45,8 +45,10 @@ public:
     std::size_t oneOf(std::initializer_list<std::string_view> choices);
     void keyword(std::string_view expected) { oneOf({expected}); }
 
-    // A quoted text with its escapes resolved; the view lasts until the next call.
+    // A quoted text with its escapes resolved. The view lies in the text read
+    // unless quotedWasCopied(): then it lasts until the next call.
     std::string_view quoted();
+    bool quotedWasCopied() const { return copied_; }
 
     // A decimal number (an integer too), "inf" or "nan", each with an optional
     // sign; "nan(0xHEX)" gives a NaN with those payload bits.
@@ -81,6 +83,7 @@ private:
     const char* end_;
     const std::string& fileName_;
     std::string scratch_;
+    bool copied_ = false;
 };
 
 } // namespace orlun
