@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace orlun {
 
 namespace {
@@ -100,7 +104,20 @@ textDecoder::transcoded textDecoder::utf16leToUtf8(std::string_view text, char* 
     char* const begin = out;
     std::size_t i = 0;
     while (i < n) {
-        // Four units below U+0080 at a time: their low bytes are the text.
+#ifdef __SSE2__
+        // Eight units below U+0080 at a time: their low bytes are the text.
+        if (i + 16 <= n) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            const __m128i high = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+                out += 8;
+                i += 16;
+                continue;
+            }
+        }
+#endif
+        // Four at a time.
         if (i + 8 <= n) {
             std::uint64_t word;
             std::memcpy(&word, s + i, 8);
