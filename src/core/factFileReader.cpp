@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <span>
 #include <vector>
@@ -16,9 +15,11 @@ namespace orlun {
 namespace {
 
 // Names and values repeat through a file: a small direct-mapped cache in front
-// of the symbol table saves most of its lookups. The hash, kept beside each
-// symbol, turns most misses away without a look at the text. The misses of a
-// record go to the table together, so that their lookups overlap.
+// of the symbol table saves most of its lookups. Each entry keeps the text
+// where it was last seen, most often a little way back in the file and so
+// still at hand, rather than the symbol's own copy. The misses of a record go
+// to the table together, so that their lookups overlap. Every text handed in
+// must last as long as the cache.
 class symbolCache {
 public:
     void resolve(std::span<const std::string_view> texts, std::vector<symbol>& out)
@@ -29,9 +30,10 @@ public:
         missAt_.clear();
         for (std::size_t i = 0; i < texts.size(); ++i) {
             const std::size_t hash = symbol::hashOf(texts[i]);
-            const held& h = slotOf(hash);
-            if (h.hash == hash && h.s.view() == texts[i]) {
+            held& h = slotOf(hash);
+            if (h.hash == hash && h.seen == texts[i]) {
                 out[i] = h.s;
+                h.seen = texts[i];
             } else {
                 missTexts_.push_back(texts[i]);
                 missHashes_.push_back(hash);
@@ -44,7 +46,7 @@ public:
         symbol::make(missTexts_, missHashes_, missSymbols_);
         for (std::size_t k = 0; k < missAt_.size(); ++k) {
             out[missAt_[k]] = missSymbols_[k];
-            slotOf(missHashes_[k]) = {missHashes_[k], missSymbols_[k]};
+            slotOf(missHashes_[k]) = {missHashes_[k], missTexts_[k], missSymbols_[k]};
         }
     }
 
@@ -53,6 +55,7 @@ private:
 
     struct held {
         std::size_t hash;
+        std::string_view seen;
         symbol s;
     };
 
@@ -60,7 +63,7 @@ private:
 
     // The empty text fills the unused slots: a valid entry, copied rather than
     // looked up 4096 times.
-    std::vector<held> slots_ = std::vector<held>(size, held{symbol::hashOf({}), symbol()});
+    std::vector<held> slots_ = std::vector<held>(size, held{symbol::hashOf({}), {}, symbol()});
     std::vector<std::string_view> missTexts_;
     std::vector<std::size_t> missHashes_;
     std::vector<std::size_t> missAt_;
@@ -100,7 +103,6 @@ private:
     void record(factFileContent& content)
     {
         texts_.clear();
-        escaped_.clear();
         switch (lex_.oneOf({"frame", "rule", "match"})) {
         case 0: {
             lex_.expect('(');
@@ -152,7 +154,7 @@ private:
     {
         std::string_view t = lex_.quoted();
         if (lex_.quotedWasCopied())
-            t = escaped_.emplace_back(t); // the lexer's copy lasts only until its next text
+            t = symbol(t).view(); // the lexer's copy lasts only until its next text; a symbol's, for ever
         texts_.push_back(t);
         return texts_.size() - 1;
     }
@@ -239,7 +241,6 @@ private:
     termLexer lex_;
     symbolCache cache_;
     std::vector<std::string_view> texts_;
-    std::deque<std::string> escaped_;
     std::vector<symbol> symbols_;
     std::vector<pendingSlot> slots_;
     std::vector<pendingCondition> conditions_;

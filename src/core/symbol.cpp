@@ -119,11 +119,4 @@ void symbol::make(std::span<const std::string_view> texts, std::span<const std::
     }
 }
 
-void symbol::reserve(std::size_t count)
-{
-    internTable& t = table();
-    if (count > t.index.size())
-        t.index.reserve(count);
-}
-
 } // namespace orlun

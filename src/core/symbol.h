@@ -26,9 +26,6 @@ public:
     static void make(std::span<const std::string_view> texts, std::span<const std::size_t> hashes,
                      std::span<symbol> out);
 
-    // Room for this many texts in all, so that a large file need not grow the table step by step.
-    static void reserve(std::size_t count);
-
     const std::string& str() const { return *text_; }
     std::string_view view() const { return *text_; }
     bool empty() const { return text_->empty(); }
