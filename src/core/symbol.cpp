@@ -1,8 +1,9 @@
 #include "symbol.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
-#include <algorithm>
 #include <deque>
 
 #include <absl/container/flat_hash_set.h>
@@ -22,7 +23,7 @@ struct shortKey {
     {
         char bytes[16] = {};
         if (text.size() < 16) {
-            std::memcpy(bytes, text.data(), text.size());
+            std::copy(text.begin(), text.end(), bytes); // memcpy must not see the null of an empty view
             bytes[15] = static_cast<char>(text.size());
         } else {
             bytes[15] = static_cast<char>(0xFF);
@@ -30,7 +31,11 @@ struct shortKey {
         std::memcpy(&head, bytes, 8);
         std::memcpy(&tail, bytes + 8, 8);
     }
-    bool isShort() const { return (tail >> 56) != 0xFF; }
+    bool isShort() const
+    {
+        static_assert(std::endian::native == std::endian::little); // the last byte is the top of tail
+        return (tail >> 56) != 0xFF;
+    }
     friend bool operator==(const shortKey&, const shortKey&) = default;
 };
 
