@@ -1,7 +1,5 @@
 #include "factFileReader.h"
 
-#include <cstdint>
-#include <cstring>
 #include <memory>
 #include <span>
 #include <vector>

@@ -143,6 +143,32 @@ TEST(factFileReader, escapesAndSurrogatePairs)
     EXPECT_EQ(onlyObjectID("\"line\none\ttab %/*\""), "line\none\ttab %/*");
 }
 
+// Texts written with and without escapes, again and again across records and
+// within one: each text is one symbol, in every field where it stands.
+TEST(factFileReader, repeatedTextsAreOneSymbolWhateverTheirSpelling)
+{
+    std::string text;
+    for (int i = 0; i < 50; ++i) {
+        text += "frame(\"o\\\"" + std::to_string(i % 7) + "\",[s(f(\"n\",\"\\u0076\"),1,native),"
+                "s(f(\"\\u006E\",\"v\"),1,native)]).\n";
+        text += "match(\"o\\u0022" + std::to_string(i % 7) + "\",\"n\",\"v\",\"r\",1).\n";
+    }
+    const auto content = parse(text);
+    ASSERT_EQ(content.frames.size(), 50u);
+    ASSERT_EQ(content.matches.size(), 50u);
+    for (int i = 0; i < 50; ++i) {
+        const auto& [id, slots] = content.frames[static_cast<std::size_t>(i)];
+        const auto& m = content.matches[static_cast<std::size_t>(i)];
+        EXPECT_EQ(id.str(), "o\"" + std::to_string(i % 7));
+        EXPECT_EQ(m.objectID, id);
+        ASSERT_EQ(slots.size(), 2u);
+        EXPECT_EQ(slots[0].getFact(), slots[1].getFact());
+        EXPECT_EQ(slots[0].getFact(), fact("n", "v"));
+        EXPECT_EQ(m.domain, symbol("n"));
+        EXPECT_EQ(m.tag, symbol("v"));
+    }
+}
+
 TEST(factFileReader, faultsRaiseTheirErrorAtTheirPosition)
 {
     const errorRow rows[] = {
