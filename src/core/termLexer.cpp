@@ -6,6 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "textDecoder.h"
 
 namespace orlun {
@@ -127,15 +131,29 @@ std::size_t termLexer::oneOf(std::initializer_list<std::string_view> choices)
     failAt(start, readError::wrongKeyword, expected() + ", found " + quote(std::string_view(start, stop)));
 }
 
+const char* termLexer::quoteOrBackslash(const char* q) const
+{
+#ifdef __SSE2__
+    for (; end_ - q >= 16; q += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                                         _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))));
+        if (found)
+            return q + std::countr_zero(static_cast<unsigned>(found));
+    }
+#endif
+    while (q < end_ && *q != '"' && *q != '\\')
+        ++q;
+    return q;
+}
+
 std::string_view termLexer::quoted()
 {
     if (peek() != '"')
         fail(readError::invalidTerm, "expected a quoted text");
     ++p_;
-    const char* q = p_;
     // Most texts have no escape: hand out the text where it lies.
-    while (q < end_ && *q != '"' && *q != '\\')
-        ++q;
+    const char* q = quoteOrBackslash(p_);
     if (q < end_ && *q == '"') {
         const std::string_view text(p_, static_cast<std::size_t>(q - p_));
         p_ = q + 1;
@@ -146,8 +164,7 @@ std::string_view termLexer::quoted()
     scratch_.clear();
     for (;;) {
         const char* run = q;
-        while (q < end_ && at(q) != '"' && at(q) != '\\')
-            ++q;
+        q = quoteOrBackslash(q);
         scratch_.append(run, q);
         if (q >= end_) {
             p_ = end_;

@@ -74,6 +74,8 @@ private:
     char32_t at(const char* p, std::size_t k = 0) const { return static_cast<unsigned char>(p[k]); }
     std::size_t left(const char* p) const { return static_cast<std::size_t>(end_ - p); }
     const char* wordEnd(const char* from) const;
+    // The first '"' or '\\' from q on, or the end.
+    const char* quoteOrBackslash(const char* q) const;
     [[noreturn]] void failAt(const char* at, const char* description, std::string detail);
     char32_t hexEscape(const char* at);
     double number(const char* from, const char* to);

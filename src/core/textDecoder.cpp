@@ -109,15 +109,22 @@ textDecoder::transcoded textDecoder::utf16leToUtf8(std::string_view text, char* 
         if (i + 16 <= n) {
             const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
             const __m128i high = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+            const int ascii = _mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128()));
+            // All eight bytes go out, but only those of the leading ASCII units
+            // count; the room of the units still to come covers the rest.
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+            if (ascii == 0xFFFF) {
                 out += 8;
                 i += 16;
                 continue;
             }
-        }
+            const int leading = std::countr_one(static_cast<unsigned>(ascii)) / 2;
+            out += leading;
+            i += 2 * static_cast<std::size_t>(leading);
+            // Now at a unit of U+0080 or above.
+        } else
 #endif
-        // Four at a time.
+        // Four at a time, where SSE2 is missing or near the end.
         if (i + 8 <= n) {
             std::uint64_t word;
             std::memcpy(&word, s + i, 8);

@@ -139,6 +139,11 @@ TEST(factFileReader, escapesAndSurrogatePairs)
     EXPECT_EQ(onlyObjectID(R"("\u0000\u001f\u00E9\u20AC")"), std::string("\0\x1F\xC3\xA9\xE2\x82\xAC", 7));
     // Two escapes that form a surrogate pair are one character outside the BMP.
     EXPECT_EQ(onlyObjectID(R"("\uD83D\uDE00")"), "\xF0\x9F\x98\x80");
+    // Escapes and the closing quote beyond the first 16 bytes, and right on them.
+    EXPECT_EQ(onlyObjectID(R"("0123456789abcdefghij\\klmnopqrstuvwxyz0123\"456789")"),
+              "0123456789abcdefghij\\klmnopqrstuvwxyz0123\"456789");
+    EXPECT_EQ(onlyObjectID(R"("0123456789abcde\\0123456789abcd\\")"), "0123456789abcde\\0123456789abcd\\");
+    EXPECT_EQ(onlyObjectID("\"" + std::string(47, 'x') + "\""), std::string(47, 'x'));
     // Characters stand for themselves, raw line breaks and tabs included.
     EXPECT_EQ(onlyObjectID("\"line\none\ttab %/*\""), "line\none\ttab %/*");
 }
