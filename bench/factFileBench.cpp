@@ -1,13 +1,17 @@
 // Writing and reading a fact file of 10^5 objects of 10 slots, 10^4 rules of
 // 3 conditions and 10^5 matches: file bytes per second, records per second
-// and the peak resident memory of the process.
+// and the peak resident memory of the process. A second file of the same
+// shape looks like the users' own: shorter texts, and many values that occur
+// only a few times (references to other objects, amounts, codes).
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -61,14 +65,61 @@ const data_factFile& knowledgeBase()
     return *kb;
 }
 
-const std::string& fileBytes()
+// Object IDs are random codes; a third of the values name another object,
+// a third are amounts, the rest come from a few hundred words.
+const data_factFile& usersKnowledgeBase()
 {
-    static const std::string bytes = [] {
-        std::string all;
-        factFileWriter([&](std::string_view chunk) { all += chunk; }).write(knowledgeBase());
-        return all;
+    static const auto kb = [] {
+        auto made = std::make_unique<data_factFile>("users.txt");
+        std::mt19937_64 random(7);
+        std::uniform_int_distribution<int> attribute(0, 39), word(0, 299), kind(0, 2), percent(0, 100),
+            amount(0, 99999), object(0, frameCount - 1);
+        std::vector<symbol> ids;
+        for (int i = 0; i < frameCount; ++i) {
+            char code[32];
+            std::snprintf(code, sizeof code, "%06llX", static_cast<unsigned long long>(random() & 0xFFFFFFull));
+            ids.emplace_back(std::string(code) + "-" + std::to_string(i));
+        }
+        auto name = [&] { return symbol("at" + std::to_string(attribute(random))); };
+        auto val = [&]() -> symbol {
+            switch (kind(random)) {
+            case 0: return ids[static_cast<std::size_t>(object(random))];
+            case 1: return symbol(std::to_string(amount(random)));
+            default: return symbol("w\xC3\xB6rd" + std::to_string(word(random)));
+            }
+        };
+        for (int i = 0; i < frameCount; ++i) {
+            std::vector<slot> slots;
+            for (int k = 0; k < slotsPerFrame; ++k)
+                slots.emplace_back(fact(name(), val()), percent(random) / 100.0, slot_type::native);
+            made->append_frame(ids[static_cast<std::size_t>(i)], std::move(slots));
+        }
+        for (int i = 0; i < ruleCount; ++i) {
+            std::vector<condition> conditions;
+            for (int k = 0; k < conditionsPerRule; ++k)
+                conditions.emplace_back(fact(name(), val()), percent(random) / 100.0, 1.0);
+            made->add_rule(symbol("R" + std::to_string(i)),
+                           rule_body("class", symbol("tag" + std::to_string(word(random))), "Rule " + std::to_string(i),
+                                     std::move(conditions), percent(random) / 100.0, mode_type::and_mode));
+        }
+        for (int i = 0; i < matchCount; ++i)
+            made->add_match(ids[static_cast<std::size_t>(object(random))], "class",
+                            symbol("tag" + std::to_string(word(random))), symbol("R" + std::to_string(i % ruleCount)),
+                            percent(random) / 100.0);
+        return made;
     }();
-    return bytes;
+    return *kb;
+}
+
+const data_factFile& chosen(bool users) { return users ? usersKnowledgeBase() : knowledgeBase(); }
+
+const std::string& fileBytes(bool users)
+{
+    static std::string bytes[2];
+    std::string& held = bytes[users];
+    if (held.empty())
+        factFileWriter([&](std::string_view chunk) { held += chunk; }).write(chosen(users));
+    return held;
 }
 
 std::string scratchFile()
@@ -112,10 +163,10 @@ void saveFactFile(benchmark::State& state)
     std::filesystem::remove(name);
 }
 
-// Decoding and parsing bytes already in memory.
+// Decoding and parsing bytes already in memory; argument 1: the users' file.
 void readFactFile(benchmark::State& state)
 {
-    const auto& bytes = fileBytes();
+    const auto& bytes = fileBytes(state.range(0) != 0);
     for (auto _ : state) {
         auto content = factFileReader::read(bytes, "bench.txt");
         benchmark::DoNotOptimize(content.frames.data());
@@ -123,11 +174,12 @@ void readFactFile(benchmark::State& state)
     report(state, bytes.size());
 }
 
-// openDatabase(): the file read from disk into a new knowledge base.
+// openDatabase(): the file read from disk into a new knowledge base;
+// argument 1: the users' file.
 void openFactFile(benchmark::State& state)
 {
     const std::string name = scratchFile();
-    file::save(name, knowledgeBase());
+    file::save(name, chosen(state.range(0) != 0));
     stdio::setSink(std::make_shared<nullSink>());
     for (auto _ : state) {
         data_factFile kb(name);
@@ -142,7 +194,7 @@ void openFactFile(benchmark::State& state)
 
 BENCHMARK(writeFactFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(saveFactFile)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(readFactFile)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(openFactFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(readFactFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(openFactFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -1,7 +1,7 @@
 #include "factFileReader.h"
 
-#include <cstdint>
-#include <cstring>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "readError.h"
@@ -13,42 +13,63 @@ namespace orlun {
 namespace {
 
 // Names and values repeat through a file: a small direct-mapped cache in front
-// of the symbol table saves most of its lookups.
+// of the symbol table saves most of its lookups. Each entry keeps the text
+// where it was last seen, most often a little way back in the file and so
+// still at hand, rather than the symbol's own copy. The misses of a record go
+// to the table together, so that their lookups overlap. Every text handed in
+// must last as long as the cache.
 class symbolCache {
 public:
-    symbol get(std::string_view text)
+    void resolve(std::span<const std::string_view> texts, std::vector<symbol>& out)
     {
-        symbol& held = slots_[hashOf(text) & (size - 1)];
-        if (held.view() != text)
-            held = symbol(text);
-        return held;
+        out.resize(texts.size());
+        missTexts_.clear();
+        missHashes_.clear();
+        missAt_.clear();
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const std::size_t hash = symbol::hashOf(texts[i]);
+            held& h = slotOf(hash);
+            if (h.hash == hash && h.seen == texts[i]) {
+                out[i] = h.s;
+                h.seen = texts[i];
+            } else {
+                missTexts_.push_back(texts[i]);
+                missHashes_.push_back(hash);
+                missAt_.push_back(i);
+            }
+        }
+        if (missAt_.empty())
+            return;
+        missSymbols_.resize(missAt_.size());
+        symbol::make(missTexts_, missHashes_, missSymbols_);
+        for (std::size_t k = 0; k < missAt_.size(); ++k) {
+            out[missAt_[k]] = missSymbols_[k];
+            slotOf(missHashes_[k]) = {missHashes_[k], missTexts_[k], missSymbols_[k]};
+        }
     }
 
 private:
     static constexpr std::size_t size = 4096;
 
-    static std::uint64_t hashOf(std::string_view text)
-    {
-        std::uint64_t h = text.size() * 0x9E3779B97F4A7C15ull;
-        if (text.size() >= 8) {
-            std::uint64_t head, tail;
-            std::memcpy(&head, text.data(), 8);
-            std::memcpy(&tail, text.data() + text.size() - 8, 8);
-            h ^= head * 0xFF51AFD7ED558CCDull;
-            h ^= (tail ^ (tail >> 31)) * 0xC4CEB9FE1A85EC53ull;
-        } else {
-            for (unsigned char c : text)
-                h = (h ^ c) * 0x100000001B3ull;
-        }
-        return h ^ (h >> 32) ^ (h >> 17);
-    }
+    struct held {
+        std::size_t hash;
+        std::string_view seen;
+        symbol s;
+    };
+
+    held& slotOf(std::size_t hash) { return slots_[(hash ^ (hash >> 29)) & (size - 1)]; }
 
     // The empty text fills the unused slots: a valid entry, copied rather than
     // looked up 4096 times.
-    std::vector<symbol> slots_ = std::vector<symbol>(size, symbol());
+    std::vector<held> slots_ = std::vector<held>(size, held{symbol::hashOf({}), {}, symbol()});
+    std::vector<std::string_view> missTexts_;
+    std::vector<std::size_t> missHashes_;
+    std::vector<std::size_t> missAt_;
+    std::vector<symbol> missSymbols_;
 };
 
-template <class Units>
+// Reads a record's fields first, with its texts as indexes into texts_, and
+// makes its symbols once the record is complete.
 class recordParser {
 public:
     recordParser(std::string_view text, const std::string& fileName) : lex_(text, fileName) {}
@@ -64,52 +85,91 @@ public:
     }
 
 private:
+    struct pendingFact {
+        std::size_t name, value;
+    };
+    struct pendingSlot {
+        pendingFact f;
+        double cf;
+        slot_type type;
+    };
+    struct pendingCondition {
+        pendingFact f;
+        double threshold, weight;
+    };
+
     void record(factFileContent& content)
     {
+        texts_.clear();
         switch (lex_.oneOf({"frame", "rule", "match"})) {
         case 0: {
             lex_.expect('(');
-            const symbol objectID = text();
+            const std::size_t objectID = text();
             lex_.expect(',');
-            content.frames.emplace_back(objectID, slots());
-            break;
+            slots();
+            lex_.expect(')');
+            resolve();
+            std::vector<slot> made;
+            made.reserve(slots_.size());
+            for (const pendingSlot& s : slots_)
+                made.emplace_back(factOf(s.f), s.cf, s.type);
+            content.frames.emplace_back(symbols_[objectID], std::move(made));
+            return;
         }
         case 1: {
             lex_.expect('(');
-            const symbol ruleName = text();
+            const std::size_t ruleName = text();
             lex_.expect(',');
-            content.rules.emplace_back(ruleName, body());
-            break;
+            body();
+            lex_.expect(')');
+            resolve();
+            std::vector<condition> conditions;
+            conditions.reserve(conditions_.size());
+            for (const pendingCondition& c : conditions_)
+                conditions.emplace_back(factOf(c.f), c.threshold, c.weight);
+            content.rules.emplace_back(symbols_[ruleName],
+                                       rule_body(symbols_[domain_], symbols_[tag_], std::move(description_),
+                                                 std::move(conditions), relevance_, mode_));
+            return;
         }
         default: {
             lex_.expect('(');
-            matchRecord m;
-            m.objectID = text();
-            lex_.expect(',');
-            m.domain = text();
-            lex_.expect(',');
-            m.tag = text();
-            lex_.expect(',');
-            m.ruleName = text();
-            lex_.expect(',');
-            m.weightedRelevanceFactor = lex_.real();
-            content.matches.push_back(m);
+            std::size_t at[4];
+            for (std::size_t i = 0; i < 4; ++i) {
+                at[i] = text();
+                lex_.expect(',');
+            }
+            const double factor = lex_.real();
+            lex_.expect(')');
+            resolve();
+            content.matches.push_back({symbols_[at[0]], symbols_[at[1]], symbols_[at[2]], symbols_[at[3]], factor});
         }
         }
-        lex_.expect(')');
     }
 
-    symbol text() { return symbols_.get(lex_.quoted()); }
+    // The index of the next quoted text among the record's texts.
+    std::size_t text()
+    {
+        std::string_view t = lex_.quoted();
+        if (lex_.quotedWasCopied())
+            t = symbol(t).view(); // the lexer's copy lasts only until its next text; a symbol's, for ever
+        texts_.push_back(t);
+        return texts_.size() - 1;
+    }
 
-    fact factTerm()
+    void resolve() { cache_.resolve(texts_, symbols_); }
+
+    fact factOf(pendingFact f) const { return fact(symbols_[f.name], symbols_[f.value]); }
+
+    pendingFact factTerm()
     {
         lex_.keyword("f");
         lex_.expect('(');
-        const symbol name = text();
+        const std::size_t name = text();
         lex_.expect(',');
-        const symbol value = text();
+        const std::size_t value = text();
         lex_.expect(')');
-        return fact(name, value);
+        return {name, value};
     }
 
     // [] or [E, E, ...]
@@ -131,68 +191,62 @@ private:
         }
     }
 
-    std::vector<slot> slots()
+    void slots()
     {
         slots_.clear();
         list([&] {
             lex_.keyword("s");
             lex_.expect('(');
-            const fact f = factTerm();
+            const pendingFact f = factTerm();
             lex_.expect(',');
             const double cf = lex_.real();
             lex_.expect(',');
             const auto type = static_cast<slot_type>(lex_.oneOf({"native", "derived"}));
             lex_.expect(')');
-            slots_.emplace_back(f, cf, type);
+            slots_.push_back({f, cf, type});
         });
-        return {slots_.begin(), slots_.end()};
     }
 
-    rule_body body()
+    void body()
     {
         lex_.keyword("rb");
         lex_.expect('(');
-        const symbol domain = text();
+        domain_ = text();
         lex_.expect(',');
-        const symbol tag = text();
+        tag_ = text();
         lex_.expect(',');
-        std::string description(lex_.quoted());
+        description_ = lex_.quoted();
         lex_.expect(',');
-        std::vector<condition> conditions;
+        conditions_.clear();
         list([&] {
             lex_.keyword("c");
             lex_.expect('(');
-            const fact f = factTerm();
+            const pendingFact f = factTerm();
             lex_.expect(',');
             const double threshold = lex_.real();
             lex_.expect(',');
             const double weight = lex_.real();
             lex_.expect(')');
-            conditions.emplace_back(f, threshold, weight);
+            conditions_.push_back({f, threshold, weight});
         });
         lex_.expect(',');
-        const double relevance = lex_.real();
+        relevance_ = lex_.real();
         lex_.expect(',');
-        const auto mode = static_cast<mode_type>(lex_.oneOf({"and_mode", "or_mode"}));
+        mode_ = static_cast<mode_type>(lex_.oneOf({"and_mode", "or_mode"}));
         lex_.expect(')');
-        return rule_body(domain, tag, std::move(description), std::move(conditions), relevance, mode);
     }
 
-    termLexer<Units> lex_;
-    symbolCache symbols_;
-    std::vector<slot> slots_;
+    termLexer lex_;
+    symbolCache cache_;
+    std::vector<std::string_view> texts_;
+    std::vector<symbol> symbols_;
+    std::vector<pendingSlot> slots_;
+    std::vector<pendingCondition> conditions_;
+    std::size_t domain_ = 0, tag_ = 0;
+    std::string description_;
+    double relevance_ = 0;
+    mode_type mode_ = mode_type::and_mode;
 };
-
-template <class Units>
-factFileContent parseChecked(std::string_view text, std::size_t bad, const char* fault, const std::string& fileName)
-{
-    if (bad != std::string_view::npos)
-        throw termLexer<Units>::errorAt(text, text.data() + bad, readError::invalidTerm, fileName, fault);
-    if (text.size() % Units::size)
-        throw termLexer<Units>::errorAt(text, text.data() + text.size() - 1, readError::unexpectedEnd, fileName,
-                                        "the last UTF-16 code unit lacks a byte");
-    return recordParser<Units>(text, fileName).all();
-}
 
 } // namespace
 
@@ -201,20 +255,34 @@ factFileContent factFileReader::read(std::string_view bytes, const std::string& 
     const auto encoding = textDecoder::detect(bytes);
     const std::string_view text = bytes.substr(textDecoder::markSize(encoding));
     switch (encoding) {
-    case textDecoder::encoding::utf16le:
-        return parseChecked<utf16leUnits>(text, textDecoder::invalidUtf16le(text), "unpaired UTF-16 surrogate",
-                                          fileName);
+    case textDecoder::encoding::utf16le: {
+        // Read as the UTF-8 it turns into: the characters, and so the line and
+        // column of any fault, stay the same.
+        const auto utf8 = std::make_unique_for_overwrite<char[]>(text.size() / 2 * 3);
+        const auto [written, invalidAt] = textDecoder::utf16leToUtf8(text, utf8.get());
+        const std::string_view converted(utf8.get(), written);
+        if (invalidAt != std::string_view::npos)
+            throw termLexer::errorAt(converted, converted.data() + written, readError::invalidTerm, fileName,
+                                     "unpaired UTF-16 surrogate");
+        if (text.size() % 2)
+            throw termLexer::errorAt(converted, converted.data() + written, readError::unexpectedEnd, fileName,
+                                     "the last UTF-16 code unit lacks a byte");
+        return recordParser(converted, fileName).all();
+    }
     case textDecoder::encoding::utf8:
         return parse(text, fileName);
     case textDecoder::encoding::windows1252:
         break;
     }
-    return recordParser<utf8Units>(textDecoder::windows1252(text), fileName).all();
+    return recordParser(textDecoder::windows1252(text), fileName).all();
 }
 
 factFileContent factFileReader::parse(std::string_view text, const std::string& fileName)
 {
-    return parseChecked<utf8Units>(text, textDecoder::invalidUtf8(text), "invalid UTF-8", fileName);
+    const std::size_t bad = textDecoder::invalidUtf8(text);
+    if (bad != std::string_view::npos)
+        throw termLexer::errorAt(text, text.data() + bad, readError::invalidTerm, fileName, "invalid UTF-8");
+    return recordParser(text, fileName).all();
 }
 
 } // namespace orlun

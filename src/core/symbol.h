@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,16 @@ public:
     symbol();                        // the empty text
     explicit symbol(std::string_view text);
     symbol(const char* text) : symbol(std::string_view(text)) {}
+
+    // The table's hash of a text. A cache in front of the table computes it
+    // once and hands it back with the text, which must be the same.
+    static std::size_t hashOf(std::string_view text);
+    symbol(std::string_view text, std::size_t hash);
+
+    // out[i] = symbol(texts[i], hashes[i]) for every i, the lookups overlapping
+    // in memory: worth it when the texts are many and spread over the table.
+    static void make(std::span<const std::string_view> texts, std::span<const std::size_t> hashes,
+                     std::span<symbol> out);
 
     const std::string& str() const { return *text_; }
     std::string_view view() const { return *text_; }

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "textDecoder.h"
 
 namespace orlun {
@@ -32,142 +36,78 @@ std::string quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 } // namespace
 
-void utf16leUnits::appendUtf8(std::string& out, const char* from, const char* to)
-{
-    while (from < to) {
-        // Four units below U+0080 at a time.
-        if (to - from >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, from, 8);
-            if ((word & 0xFF80FF80FF80FF80ull) == 0) {
-                const char ascii[4] = {from[0], from[2], from[4], from[6]};
-                out.append(ascii, 4);
-                from += 8;
-                continue;
-            }
-        }
-        char32_t c = at(from);
-        from += 2;
-        // The reader has checked the pairs; a lone half would become U+FFFD.
-        if (c >= 0xD800 && c <= 0xDBFF && from < to && at(from) >= 0xDC00 && at(from) <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (at(from) - 0xDC00);
-            from += 2;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        textDecoder::appendUtf8(out, c);
-    }
-}
-
-template <class Units>
-termLexer<Units>::termLexer(std::string_view text, const std::string& fileName)
-    : text_(text), p_(text.data()), end_(text.data() + text.size() / Units::size * Units::size), fileName_(fileName)
+termLexer::termLexer(std::string_view text, const std::string& fileName)
+    : text_(text), p_(text.data()), end_(text.data() + text.size()), fileName_(fileName)
 {
 }
 
-template <class Units>
-readError termLexer<Units>::errorAt(std::string_view text, const char* at, const char* description,
-                                    const std::string& fileName, std::string detail)
+readError termLexer::errorAt(std::string_view text, const char* at, const char* description,
+                             const std::string& fileName, std::string detail)
 {
     std::size_t line = 1, column = 1;
-    for (const char* p = text.data(); p + Units::size <= at; p += Units::size) {
-        if (Units::at(p) == '\n') {
+    for (const char* p = text.data(); p < at; ++p) {
+        if (*p == '\n') {
             ++line;
             column = 1;
-        } else if (Units::startsCharacter(p)) {
+        } else if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) { // not a continuation byte
             ++column;
         }
     }
     return readError(description, fileName, line, column, std::move(detail));
 }
 
-template <class Units>
-void termLexer<Units>::failAt(const char* at, const char* description, std::string detail)
+void termLexer::failAt(const char* at, const char* description, std::string detail)
 {
     throw errorAt(text_, at, description, fileName_, std::move(detail));
 }
 
-template <class Units>
-void termLexer<Units>::fail(const char* description, std::string detail)
+void termLexer::fail(const char* description, std::string detail)
 {
     failAt(p_, description, std::move(detail));
 }
 
-template <class Units>
-void termLexer<Units>::skipLayout()
+void termLexer::skipLayoutSlowly()
 {
-    constexpr std::size_t U = Units::size;
     while (p_ < end_) {
         const char32_t c = at(p_);
         if (isLayout(c)) {
-            p_ += U;
+            ++p_;
         } else if (c == '%') {
             while (p_ < end_ && at(p_) != '\n')
-                p_ += U;
+                ++p_;
         } else if (c == '/') {
             const char* start = p_;
-            if (unitsLeft(p_) < 2 || at(p_, 1) != '*')
+            if (left(p_) < 2 || at(p_, 1) != '*')
                 failAt(start, readError::wrongComment, "a comment starts with \"/*\"");
-            p_ += 2 * U;
+            p_ += 2;
             for (;;) {
-                if (unitsLeft(p_) < 2)
+                if (left(p_) < 2)
                     failAt(start, readError::wrongComment, "this comment has no \"*/\"");
                 if (at(p_) == '*' && at(p_, 1) == '/')
                     break;
-                p_ += U;
+                ++p_;
             }
-            p_ += 2 * U;
+            p_ += 2;
         } else {
             return;
         }
     }
 }
 
-template <class Units>
-bool termLexer<Units>::atEnd()
+void termLexer::expectFailed(char c)
 {
-    skipLayout();
-    return p_ == end_;
+    peek(); // the end of the text is its own fault
+    fail(readError::invalidTerm, "expected " + quote(std::string_view(&c, 1)));
 }
 
-template <class Units>
-char32_t termLexer<Units>::peek()
-{
-    skipLayout();
-    if (p_ == end_)
-        fail(readError::unexpectedEnd, {});
-    return at(p_);
-}
-
-template <class Units>
-void termLexer<Units>::expect(char c)
-{
-    if (peek() != static_cast<unsigned char>(c))
-        fail(readError::invalidTerm, "expected " + quote(std::string_view(&c, 1)));
-    p_ += Units::size;
-}
-
-template <class Units>
-const char* termLexer<Units>::wordEnd(const char* from) const
+const char* termLexer::wordEnd(const char* from) const
 {
     while (from < end_ && isWordChar(at(from)))
-        from += Units::size;
+        ++from;
     return from;
 }
 
-template <class Units>
-bool termLexer<Units>::isWord(const char* from, const char* to, std::string_view word) const
-{
-    if (static_cast<std::size_t>(to - from) != word.size() * Units::size)
-        return false;
-    for (std::size_t i = 0; i < word.size(); ++i)
-        if (at(from, i) != static_cast<unsigned char>(word[i]))
-            return false;
-    return true;
-}
-
-template <class Units>
-std::size_t termLexer<Units>::oneOf(std::initializer_list<std::string_view> choices)
+std::size_t termLexer::oneOf(std::initializer_list<std::string_view> choices)
 {
     auto expected = [&] {
         std::string text = "expected ";
@@ -182,49 +122,57 @@ std::size_t termLexer<Units>::oneOf(std::initializer_list<std::string_view> choi
     const char* stop = wordEnd(p_);
     std::size_t index = 0;
     for (std::string_view choice : choices) {
-        if (isWord(start, stop, choice)) {
+        if (std::string_view(start, stop) == choice) {
             p_ = stop;
             return index;
         }
         ++index;
     }
-    std::string found;
-    Units::appendUtf8(found, start, stop);
-    failAt(start, readError::wrongKeyword, expected() + ", found " + quote(found));
+    failAt(start, readError::wrongKeyword, expected() + ", found " + quote(std::string_view(start, stop)));
 }
 
-template <class Units>
-std::string_view termLexer<Units>::quoted()
+const char* termLexer::quoteOrBackslash(const char* q) const
 {
-    constexpr std::size_t U = Units::size;
+#ifdef __SSE2__
+    for (; end_ - q >= 16; q += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                                         _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))));
+        if (found)
+            return q + std::countr_zero(static_cast<unsigned>(found));
+    }
+#endif
+    while (q < end_ && *q != '"' && *q != '\\')
+        ++q;
+    return q;
+}
+
+std::string_view termLexer::quoted()
+{
     if (peek() != '"')
         fail(readError::invalidTerm, "expected a quoted text");
-    p_ += U;
-    const char* q = p_;
-    if constexpr (U == 1) {
-        // Most texts have no escape: hand out the text where it lies.
-        while (q < end_ && *q != '"' && *q != '\\')
-            ++q;
-        if (q < end_ && *q == '"') {
-            const std::string_view text(p_, static_cast<std::size_t>(q - p_));
-            p_ = q + 1;
-            return text;
-        }
-        q = p_;
+    ++p_;
+    // Most texts have no escape: hand out the text where it lies.
+    const char* q = quoteOrBackslash(p_);
+    if (q < end_ && *q == '"') {
+        const std::string_view text(p_, static_cast<std::size_t>(q - p_));
+        p_ = q + 1;
+        copied_ = false;
+        return text;
     }
+    q = p_;
     scratch_.clear();
     for (;;) {
         const char* run = q;
-        while (q < end_ && at(q) != '"' && at(q) != '\\')
-            q += U;
-        Units::appendUtf8(scratch_, run, q);
+        q = quoteOrBackslash(q);
+        scratch_.append(run, q);
         if (q >= end_) {
             p_ = end_;
             fail(readError::unexpectedEnd, "the quoted text has no closing quote");
         }
         if (at(q) == '"')
             break;
-        if (unitsLeft(q) < 2) {
+        if (left(q) < 2) {
             p_ = end_;
             fail(readError::unexpectedEnd, "incomplete escape");
         }
@@ -241,34 +189,34 @@ std::string_view termLexer<Units>::quoted()
             if (c >= 0xDC00 && c <= 0xDFFF)
                 failAt(q, readError::invalidTerm, "unpaired surrogate escape");
             if (c >= 0xD800 && c <= 0xDBFF) {
-                const bool lowFollows = unitsLeft(q) >= 8 && at(q, 6) == '\\' && at(q, 7) == 'u';
-                const char32_t low = lowFollows ? hexEscape(q + 6 * U) : 0;
+                const bool lowFollows = left(q) >= 8 && at(q, 6) == '\\' && at(q, 7) == 'u';
+                const char32_t low = lowFollows ? hexEscape(q + 6) : 0;
                 if (low < 0xDC00 || low > 0xDFFF)
                     failAt(q, readError::invalidTerm, "unpaired surrogate escape");
                 c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                q += 6 * U;
+                q += 6;
             }
             textDecoder::appendUtf8(scratch_, c);
-            q += 6 * U;
+            q += 6;
             continue;
         }
         default:
             failAt(q, readError::invalidTerm, "unknown escape");
         }
-        q += 2 * U;
+        q += 2;
     }
-    p_ = q + U;
+    p_ = q + 1;
+    copied_ = true;
     return scratch_;
 }
 
-template <class Units>
-char32_t termLexer<Units>::hexEscape(const char* at)
+char32_t termLexer::hexEscape(const char* at)
 {
     // at points to the backslash of \uXXXX. A character that is no digit is
     // reported before the end, whatever the width of the characters after it.
     char32_t c = 0;
     for (std::size_t i = 2; i < 6; ++i) {
-        if (unitsLeft(at) <= i)
+        if (left(at) <= i)
             failAt(end_, readError::unexpectedEnd, "incomplete \\u escape");
         const int digit = hexValue(this->at(at, i));
         if (digit < 0)
@@ -278,69 +226,51 @@ char32_t termLexer<Units>::hexEscape(const char* at)
     return c;
 }
 
-template <class Units>
-double termLexer<Units>::number(const char* from, const char* to)
+double termLexer::number(const char* from, const char* to)
 {
-    std::string_view digits;
-    char narrow[64];
-    if constexpr (Units::size == 1) {
-        digits = std::string_view(from, static_cast<std::size_t>(to - from));
-    } else if (unitsLeft(from) - unitsLeft(to) <= sizeof narrow) {
-        char* out = narrow;
-        for (const char* p = from; p < to; p += Units::size)
-            *out++ = static_cast<char>(at(p));
-        digits = std::string_view(narrow, static_cast<std::size_t>(out - narrow));
-    } else {
-        scratch_.clear();
-        for (const char* p = from; p < to; p += Units::size)
-            scratch_ += static_cast<char>(at(p));
-        digits = scratch_;
-    }
     double value = 0;
-    auto [stop, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec != std::errc() || stop != digits.data() + digits.size())
+    auto [stop, ec] = std::from_chars(from, to, value);
+    if (ec != std::errc() || stop != to)
         return std::numeric_limits<double>::quiet_NaN(); // out of range; the caller reports it
     return value;
 }
 
-template <class Units>
-double termLexer<Units>::real()
+double termLexer::real()
 {
-    constexpr std::size_t U = Units::size;
     const char32_t first = peek();
     const char* start = p_;
     const char* q = p_;
     const bool negative = first == '-';
     if (first == '-' || first == '+')
-        q += U;
+        ++q;
     if (q < end_ && isWordStart(at(q))) {
         const char* wordStart = q;
         q = wordEnd(q);
         double value = 0;
-        if (isWord(wordStart, q, "inf")) {
+        if (std::string_view(wordStart, q) == "inf") {
             value = std::numeric_limits<double>::infinity();
-        } else if (isWord(wordStart, q, "nan")) {
+        } else if (std::string_view(wordStart, q) == "nan") {
             std::uint64_t payload = std::uint64_t{1} << 51;
             if (q < end_ && at(q) == '(') {
                 const char* open = q;
-                if (unitsLeft(q) < 4 || at(q, 1) != '0' || at(q, 2) != 'x')
+                if (left(q) < 4 || at(q, 1) != '0' || at(q, 2) != 'x')
                     failAt(open, readError::invalidTerm, "a NaN payload is written nan(0xHEX)");
-                q += 3 * U;
+                q += 3;
                 payload = 0;
                 const char* digits = q;
-                for (int digit; q < end_ && (digit = hexValue(at(q))) >= 0; q += U) {
+                for (int digit; q < end_ && (digit = hexValue(at(q))) >= 0; ++q) {
                     if (payload >> 52)
                         break;
                     payload = payload * 16 + static_cast<std::uint64_t>(digit);
                 }
                 if (q == digits || payload == 0 || payload >> 52 || q >= end_ || at(q) != ')')
                     failAt(open, readError::invalidTerm, "a NaN payload is 1 to 52 bits, written nan(0xHEX)");
-                q += U;
+                ++q;
             }
             value = std::bit_cast<double>((std::uint64_t{0x7FF} << 52) | payload);
         } else {
             std::string found;
-            Units::appendUtf8(found, wordStart, q);
+            found.assign(wordStart, q);
             failAt(wordStart, readError::wrongKeyword, "expected a number, found " + quote(found));
         }
         p_ = q;
@@ -351,18 +281,18 @@ double termLexer<Units>::real()
     auto skipDigits = [&] {
         const char* from = q;
         while (q < end_ && isDigit(at(q)))
-            q += U;
+            ++q;
         return q > from;
     };
     bool valid = skipDigits();
     if (valid && q < end_ && at(q) == '.') {
-        q += U;
+        ++q;
         valid = skipDigits();
     }
     if (valid && q < end_ && (at(q) == 'e' || at(q) == 'E')) {
-        q += U;
+        ++q;
         if (q < end_ && (at(q) == '+' || at(q) == '-'))
-            q += U;
+            ++q;
         valid = skipDigits();
     }
     if (!valid) {
@@ -376,8 +306,5 @@ double termLexer<Units>::real()
     p_ = q;
     return negative ? -value : value;
 }
-
-template class termLexer<utf8Units>;
-template class termLexer<utf16leUnits>;
 
 } // namespace orlun

@@ -1,7 +1,12 @@
 #include "textDecoder.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace orlun {
 
@@ -24,6 +29,26 @@ bool eightAscii(const unsigned char* s)
     std::uint64_t word;
     std::memcpy(&word, s, 8);
     return (word & 0x8080808080808080ull) == 0;
+}
+
+char* putUtf8(char* out, char32_t c)
+{
+    if (c < 0x80) {
+        *out++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
 }
 
 } // namespace
@@ -72,55 +97,70 @@ std::size_t textDecoder::invalidUtf8(std::string_view text)
     return std::string_view::npos;
 }
 
-std::size_t textDecoder::invalidUtf16le(std::string_view text)
+textDecoder::transcoded textDecoder::utf16leToUtf8(std::string_view text, char* out)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size() / 2 * 2;
-    // Only the high byte tells a surrogate: D8..DF.
-    auto surrogateAt = [s](std::size_t i) { return (s[i + 1] & 0xF8) == 0xD8; };
+    char* const begin = out;
     std::size_t i = 0;
     while (i < n) {
+#ifdef __SSE2__
+        // Eight units below U+0080 at a time: their low bytes are the text.
+        if (i + 16 <= n) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            const __m128i high = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
+            const int ascii = _mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128()));
+            // All eight bytes go out, but only those of the leading ASCII units
+            // count; the room of the units still to come covers the rest.
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+            if (ascii == 0xFFFF) {
+                out += 8;
+                i += 16;
+                continue;
+            }
+            const int leading = std::countr_one(static_cast<unsigned>(ascii)) / 2;
+            out += leading;
+            i += 2 * static_cast<std::size_t>(leading);
+            // Now at a unit of U+0080 or above.
+        } else
+#endif
+        // Four at a time, where SSE2 is missing or near the end.
         if (i + 8 <= n) {
             std::uint64_t word;
             std::memcpy(&word, s + i, 8);
-            // A 16-bit lane of this is zero exactly where a unit is a surrogate.
-            const std::uint64_t lanes = (word & 0xF800F800F800F800ull) ^ 0xD800D800D800D800ull;
-            if ((lanes & 0xFFFFull) && (lanes & 0xFFFF0000ull) && (lanes & 0xFFFF00000000ull) &&
-                (lanes & 0xFFFF000000000000ull)) {
+            if ((word & 0xFF80FF80FF80FF80ull) == 0) {
+                word = (word | word >> 8) & 0x0000FFFF0000FFFFull;
+                const auto four = static_cast<std::uint32_t>(word | word >> 16);
+                static_assert(std::endian::native == std::endian::little);
+                std::memcpy(out, &four, 4);
+                out += 4;
                 i += 8;
                 continue;
             }
         }
-        if (!surrogateAt(i)) {
+        char32_t c = static_cast<char32_t>(s[i] | s[i + 1] << 8);
+        if (c < 0x80) {
+            *out++ = static_cast<char>(c);
             i += 2;
             continue;
         }
-        const bool high = s[i + 1] < 0xDC;
-        const bool lowFollows = i + 4 <= n && (s[i + 3] & 0xFC) == 0xDC;
-        if (!high || !lowFollows)
-            return i;
-        i += 4;
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            const char32_t low = i + 4 <= n ? static_cast<char32_t>(s[i + 2] | s[i + 3] << 8) : 0;
+            if (c > 0xDBFF || low < 0xDC00 || low > 0xDFFF)
+                return {static_cast<std::size_t>(out - begin), i};
+            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+            i += 2;
+        }
+        i += 2;
+        out = putUtf8(out, c);
     }
-    return std::string_view::npos;
+    return {static_cast<std::size_t>(out - begin), std::string_view::npos};
 }
 
 void textDecoder::appendUtf8(std::string& out, char32_t c)
 {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    char bytes[4];
+    out.append(bytes, putUtf8(bytes, c));
 }
 
 std::string textDecoder::windows1252(std::string_view bytes)

@@ -18,9 +18,15 @@ public:
 
     // Where the first invalid UTF-8 sequence starts, or npos.
     static std::size_t invalidUtf8(std::string_view text);
-    // Where the first unpaired surrogate of UTF-16LE text starts, or npos; a
-    // lone last byte is not looked at.
-    static std::size_t invalidUtf16le(std::string_view text);
+    // UTF-16LE to UTF-8 in one pass, checking the surrogate pairs on the way.
+    // out has room for 3 bytes per code unit; a lone last byte is not looked
+    // at. written counts the bytes put out, up to the first unpaired surrogate
+    // when there is one; invalidAt is where that surrogate starts in text, or npos.
+    struct transcoded {
+        std::size_t written;
+        std::size_t invalidAt;
+    };
+    static transcoded utf16leToUtf8(std::string_view text, char* out);
 
     static void appendUtf8(std::string& out, char32_t c);
 

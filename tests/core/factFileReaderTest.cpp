@@ -139,8 +139,39 @@ TEST(factFileReader, escapesAndSurrogatePairs)
     EXPECT_EQ(onlyObjectID(R"("\u0000\u001f\u00E9\u20AC")"), std::string("\0\x1F\xC3\xA9\xE2\x82\xAC", 7));
     // Two escapes that form a surrogate pair are one character outside the BMP.
     EXPECT_EQ(onlyObjectID(R"("\uD83D\uDE00")"), "\xF0\x9F\x98\x80");
+    // Escapes and the closing quote beyond the first 16 bytes, and right on them.
+    EXPECT_EQ(onlyObjectID(R"("0123456789abcdefghij\\klmnopqrstuvwxyz0123\"456789")"),
+              "0123456789abcdefghij\\klmnopqrstuvwxyz0123\"456789");
+    EXPECT_EQ(onlyObjectID(R"("0123456789abcde\\0123456789abcd\\")"), "0123456789abcde\\0123456789abcd\\");
+    EXPECT_EQ(onlyObjectID("\"" + std::string(47, 'x') + "\""), std::string(47, 'x'));
     // Characters stand for themselves, raw line breaks and tabs included.
     EXPECT_EQ(onlyObjectID("\"line\none\ttab %/*\""), "line\none\ttab %/*");
+}
+
+// Texts written with and without escapes, again and again across records and
+// within one: each text is one symbol, in every field where it stands.
+TEST(factFileReader, repeatedTextsAreOneSymbolWhateverTheirSpelling)
+{
+    std::string text;
+    for (int i = 0; i < 50; ++i) {
+        text += "frame(\"o\\\"" + std::to_string(i % 7) + "\",[s(f(\"n\",\"\\u0076\"),1,native),"
+                "s(f(\"\\u006E\",\"v\"),1,native)]).\n";
+        text += "match(\"o\\u0022" + std::to_string(i % 7) + "\",\"n\",\"v\",\"r\",1).\n";
+    }
+    const auto content = parse(text);
+    ASSERT_EQ(content.frames.size(), 50u);
+    ASSERT_EQ(content.matches.size(), 50u);
+    for (int i = 0; i < 50; ++i) {
+        const auto& [id, slots] = content.frames[static_cast<std::size_t>(i)];
+        const auto& m = content.matches[static_cast<std::size_t>(i)];
+        EXPECT_EQ(id.str(), "o\"" + std::to_string(i % 7));
+        EXPECT_EQ(m.objectID, id);
+        ASSERT_EQ(slots.size(), 2u);
+        EXPECT_EQ(slots[0].getFact(), slots[1].getFact());
+        EXPECT_EQ(slots[0].getFact(), fact("n", "v"));
+        EXPECT_EQ(m.domain, symbol("n"));
+        EXPECT_EQ(m.tag, symbol("v"));
+    }
 }
 
 TEST(factFileReader, faultsRaiseTheirErrorAtTheirPosition)
