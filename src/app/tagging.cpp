@@ -3,9 +3,8 @@
 #include "checkButton.h"
 #include "dialogButtons.h"
 #include "dialogFont.h"
-#include "engine.h"
 #include "groupBox.h"
-#include "stdioStream.h"
+#include "taggingRun.h"
 #include "taskWindow.h"
 
 namespace orlun {
@@ -58,30 +57,9 @@ void tagging::generatedInitialize()
 
 button::actionResponse tagging::onOkClick(button&)
 {
-    const std::shared_ptr<data_accessLayer> dal = theEngine.get()->getDAL();
-    // All three are read first: the steps keep their order whatever was ticked when.
-    const bool clearMatches = checkBoxClearMatches_ctl->getChecked();
-    const bool storeTags = checkBoxStoreTags_ctl->getChecked();
-    const bool clearFacts = checkBoxClearFacts_ctl->getChecked();
-
-    if (clearMatches) {
-        stdio::write("Clearing previous matches.\n");
-        dal->delete_matches();
-    }
-    if (storeTags)
-        stdio::write("Stroring tags as new facts.\n");
-    if (clearFacts) {
-        stdio::write("Clearing derived facts.\n");
-        dal->delete_derived_facts();
-    }
-    stdio::write("Start tagging.\n");
-    theEngine.get()->tagging(storeTags);
-    stdio::write("Dumping result to console.\n");
-    dal->loop_match([](symbol objectID, symbol domain, symbol tag, symbol ruleName, double weightedRelevanceFactor) {
-        stdio::writef("ObjectID: %, Domain: %, Tag: %, RuleName: %, WeightedRelevanceFactor: %\n", objectID, domain,
-                      tag, ruleName, weightedRelevanceFactor);
-        return true;
-    });
+    taggingRun(theEngine.get())
+        .run({checkBoxClearMatches_ctl->getChecked(), checkBoxStoreTags_ctl->getChecked(),
+              checkBoxClearFacts_ctl->getChecked()});
     return button::actionResponse::defaultAction;
 }
 
