@@ -1,8 +1,6 @@
 #include "tagging.h"
 
 #include "checkButton.h"
-#include "dialogButtons.h"
-#include "dialogFont.h"
 #include "groupBox.h"
 #include "taggingRun.h"
 #include "taskWindow.h"
@@ -16,7 +14,7 @@ tagging* tagging::display(taskWindow* parent)
     return dialog;
 }
 
-tagging::tagging(taskWindow* parent) : dialog(parent)
+tagging::tagging(taskWindow* parent) : editingDialog(parent)
 {
     generatedInitialize();
     parentTaskWindow = parent;
@@ -26,17 +24,8 @@ tagging::tagging(taskWindow* parent) : dialog(parent)
 
 void tagging::generatedInitialize()
 {
-    setFont(dialogFont::get());
-    setText("Tagging");
-    setRect(50, 40, 330, 160);
-    setDecoration({titleButton::closeButton});
-    setState({70});
-
-    const dialogButtons buttons = dialogButtons::create(this, 98);
-    ok_ctl = buttons.ok;
-    ok_ctl->setClickResponder([this](button& source) { return onOkClick(source); });
-    cancel_ctl = buttons.cancel;
-    help_ctl = buttons.help;
+    setDialogWindow("Tagging", 50, 40, 330, 160);
+    addButtonRow(98);
 
     groupBox_ctl = new groupBox(this, "Options");
     groupBox_ctl->setPosition(28, 10);
