@@ -1,10 +1,6 @@
 #include "factsOverviewForm.h"
 
-#include "baseOverviewListBox.h"
-#include "button.h"
 #include "data_accessLayer.h"
-#include "dialogButtons.h"
-#include "dialogFont.h"
 #include "frameDialog.h"
 #include "listBox.h"
 #include "stdioStream.h"
@@ -20,57 +16,28 @@ factsOverviewForm* factsOverviewForm::display(taskWindow* parent)
     return form;
 }
 
-factsOverviewForm::factsOverviewForm(taskWindow* parent) : formWindow(parent)
+factsOverviewForm::factsOverviewForm(taskWindow* parent) : overviewForm(parent)
 {
     generatedInitialize();
-    parentTaskWindow = parent;
-    try {
-        dal = parent->getDAL();
-        factsListBox = baseOverviewListBox_ctl->getListBox();
-        customControlInitialize();
-    } catch (...) {
-        // Until customControlInitialize puts it into the form, nothing else owns the list control.
-        if (!baseOverviewListBox_ctl->parentWidget())
-            delete baseOverviewListBox_ctl;
-        throw;
-    }
+    attachKnowledgeBase(parent, "Objects");
 }
 
 void factsOverviewForm::generatedInitialize()
 {
-    setFont(dialogFont::get());
-    setText("Facts Overview");
-    setRect(50, 40, 326, 191);
-    setDecoration({titleButton::closeButton, titleButton::maximizeButton, titleButton::minimizeButton});
-    setBorder(windowBorder::sizeBorder);
-    setState({18, 17});
-    addDestroyListener([this] { onDestroy(); });
-
-    const dialogButtons buttons = dialogButtons::create(this, 132);
-    ok_ctl = buttons.ok;
-    cancel_ctl = buttons.cancel;
-    help_ctl = buttons.help;
-
-    baseOverviewListBox_ctl = new baseOverviewListBox(this);
-    baseOverviewListBox_ctl->setPosition(20, 6);
-    baseOverviewListBox_ctl->setSize(240, 120);
-
-    setDefaultButton(ok_ctl);
+    setFormWindow("Facts Overview", 50, 40, 326, 191, 132, 48, 20, 6);
 }
 
-void factsOverviewForm::customControlInitialize()
+void factsOverviewForm::fillListBox()
 {
-    baseOverviewListBox_ctl->setGroupBoxTitle("Objects");
     dal.get()->loop_frame([this](symbol objectID, const std::vector<slot>&) {
         addFrameListBox(objectID);
         return true;
     });
-    baseOverviewListBox_ctl->setContainer(this);
 }
 
 void factsOverviewForm::addFrameListBox(symbol objectID)
 {
-    factsListBox.get()->add(objectID.str());
+    overviewListBox.get()->add(objectID.str());
 }
 
 void factsOverviewForm::onNewClick(QWidget*)
@@ -78,47 +45,20 @@ void factsOverviewForm::onNewClick(QWidget*)
     frameDialog::display(this);
 }
 
-void factsOverviewForm::onEditClick(QWidget*)
+void factsOverviewForm::editRecord(symbol objectID)
 {
-    const std::vector<std::string> selected = factsListBox.get()->getSelectedItems();
-    if (selected.empty())
-        return;
-    const symbol objectID(selected.front());
-    const std::optional<std::vector<slot>> slots = dal.get()->firstFrame(objectID);
-    if (!slots)
-        return;
-    frameDialog::display(this, objectID, *slots);
+    if (const std::optional<std::vector<slot>> slots = dal.get()->firstFrame(objectID))
+        frameDialog::display(this, objectID, *slots);
 }
 
-void factsOverviewForm::onDeleteClick(QWidget*)
+bool factsOverviewForm::deleteRecord(symbol objectID)
 {
-    listBox* list = factsListBox.get();
-    const std::vector<std::string> selected = list->getSelectedItems();
-    if (selected.empty())
-        return;
-    if (!dal.get()->delete_frame(symbol(selected.front())))
-        return;
-    const std::vector<int> positions = list->getSelectedIndices();
-    if (positions.empty())
-        return;
-    list->delete_(positions.front());
+    return dal.get()->delete_frame(objectID);
 }
 
 void factsOverviewForm::addFrameRebuild(symbol objectID, const std::vector<slot>& slots)
 {
-    addFrame(objectID, slots);
-    factsListBox.get()->clearAll();
-    dal.get()->loop_frame([this](symbol id, const std::vector<slot>&) {
-        addFrameListBox(id);
-        return true;
-    });
-}
-
-void factsOverviewForm::addFrame(symbol objectID, const std::vector<slot>& slots)
-{
-    if (dal.get()->delete_frame(objectID))
-        stdio::writef("Replace existing: %\n", objectID);
-    dal.get()->append_frame(objectID, slots);
+    replaceRebuild(objectID, [&] { dal.get()->append_frame(objectID, slots); });
 }
 
 void factsOverviewForm::onDestroy()
