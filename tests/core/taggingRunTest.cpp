@@ -10,7 +10,7 @@
 #include "engine.h"
 #include "error.h"
 #include "taggingRun.h"
-#include "textForm.h"
+#include "taggingTesting.h"
 
 using namespace orlun;
 
@@ -66,16 +66,11 @@ private:
     std::string& out_;
 };
 
-// A line that the engine's pass writes, which the engine's own tests check.
-bool isPassLine(const std::string& line)
-{
-    for (const char* prefix : {"Matching object: ", "Matching rule: ", "Store match ", "No match ", "Match of Rule ",
-                               "ERROR: Match of Rule ", "Try Condition ", "Fact with CF ", "Threshold passed",
-                               "Running AND mode.", "Running OR mode.", "AW: "})
-        if (line.starts_with(prefix))
-            return true;
-    return false;
-}
+using taggingTesting::derivedSlots;
+using taggingTesting::isPassLine;
+using taggingTesting::oldMatch;
+using taggingTesting::redMatch;
+using taggingTesting::ripeMatch;
 
 std::vector<std::string> runLines(const std::string& text)
 {
@@ -86,16 +81,6 @@ std::vector<std::string> runLines(const std::string& text)
             lines.push_back(line);
     return lines;
 }
-
-std::string dump(const char* rule, const char* tag, const char* factor, const char* domain = "fruit")
-{
-    return std::string("ObjectID: apple1, Domain: ") + domain + ", Tag: " + tag + ", RuleName: " + rule +
-           ", WeightedRelevanceFactor: " + factor;
-}
-
-const std::string oldMatch = dump("oldRule", "old", "0.25");
-const std::string redMatch = dump("redRule", "apple", "0.45");
-const std::string ripeMatch = dump("ripeRule", "ready", "1.0", "state");
 
 const char* const clearing = "Clearing previous matches.";
 const char* const storing = "Stroring tags as new facts.";
@@ -108,34 +93,13 @@ struct taggingRunTest : ::testing::Test {
     std::shared_ptr<notingStore> kb;
     std::shared_ptr<engine> theEngine;
 
-    // A fresh knowledge base: one object with a native slot and a hand-entered
-    // derived one, a rule on each, and a match kept from an earlier run.
+    // A fresh example knowledge base.
     void SetUp() override
     {
         kb = std::make_shared<notingStore>(out.sink->text);
         theEngine = engine::create(kb);
-        kb->append_frame("apple1", {slot(fact("colour", "red"), 0.9, slot_type::native),
-                                    slot(fact("ripe", "yes"), 1.0, slot_type::derived)});
-        kb->add_rule("redRule", rule_body("fruit", "apple", "red ones", {condition(fact("colour", "red"), 0.5, 1.0)},
-                                          0.5, mode_type::and_mode));
-        kb->add_rule("ripeRule", rule_body("state", "ready", "", {condition(fact("ripe", "yes"), 0.5, 1.0)}, 1.0,
-                                           mode_type::and_mode));
-        kb->add_match("apple1", "fruit", "old", "oldRule", 0.25);
+        taggingTesting::fillExample(*kb);
         out.take();
-    }
-
-    // The derived slots in slot order, as "name=value:cf".
-    std::string derivedSlots() const
-    {
-        std::string text;
-        kb->loop_frame([&](symbol, const std::vector<slot>& slots) {
-            for (const slot& s : slots)
-                if (s.type() == slot_type::derived)
-                    text += (text.empty() ? "" : " ") + s.name().str() + "=" + s.value().str() + ":" +
-                            textForm::real(s.cf());
-            return true;
-        });
-        return text;
     }
 };
 
@@ -149,7 +113,8 @@ struct runCase {
 TEST_F(taggingRunTest, theStepsComeInOneOrderForEveryChoiceOfOptions)
 {
     const runCase cases[] = {
-        {{true, false, false}, {clearing, "[delete_matches]", start, "[pass]", dumping, "[loop_match]", redMatch, ripeMatch}},
+        {{true, false, false},
+         {clearing, "[delete_matches]", start, "[pass]", dumping, "[loop_match]", redMatch, ripeMatch}},
         {{false, false, false}, {start, "[pass]", dumping, "[loop_match]", oldMatch, redMatch, ripeMatch}},
         // Storing is announced first and done by the pass, which lists the matches to store them.
         {{true, true, false},
@@ -183,7 +148,7 @@ TEST_F(taggingRunTest, storingWithClearedDerivedSlotsLeavesOnlyTheNewTags)
 {
     taggingRun(theEngine).run({false, true, true});
     // The old match is stored as a tag again; the hand-entered slot is gone.
-    EXPECT_EQ(derivedSlots(), "fruit=apple:0.45 fruit=old:0.25");
+    EXPECT_EQ(derivedSlots(*kb), "fruit=apple:0.45 fruit=old:0.25");
 }
 
 TEST_F(taggingRunTest, theDefaultsClearMatchesOnlyAndStoreNothing)
@@ -193,7 +158,7 @@ TEST_F(taggingRunTest, theDefaultsClearMatchesOnlyAndStoreNothing)
     EXPECT_FALSE(defaults.storeTags);
     EXPECT_FALSE(defaults.clearFacts);
     taggingRun(theEngine).run(defaults);
-    EXPECT_EQ(derivedSlots(), "ripe=yes:1.0");
+    EXPECT_EQ(derivedSlots(*kb), "ripe=yes:1.0");
 }
 
 TEST_F(taggingRunTest, anEngineWithoutAKnowledgeBaseRaisesBeforeAnyStep)
