@@ -21,10 +21,11 @@ namespace {
 constexpr std::size_t longLength = 100'000;
 
 // A text of about longLength characters that differs from every other one made
-// here, with characters outside ASCII and a marker at its end that a cut loses.
+// here, with characters outside ASCII, control characters (no line break, which
+// would split its log lines) and a marker at its end that a cut loses.
 std::string longText(const std::string& seed)
 {
-    std::string text = seed + " ä€😀 ";
+    std::string text = seed + " ä€😀 " + std::string("\0\x01\x7f", 3) + "\u2028\uFEFF ";
     while (text.size() < longLength)
         text += seed + std::to_string(text.size()) + " ";
     return text + "<end of " + seed + ">";
@@ -100,7 +101,7 @@ TEST_F(longRulesTest, aRuleAndItsConditionConfirmedUnchangedInBothDialogsStayWho
     const std::string ruleName = longText("rule");
     const condition c(fact(symbol(longText("condition name")), symbol(longText("condition value"))), 0.5, 2.0);
     const rule_body original(symbol(longText("domain")), symbol(longText("tag")),
-                             longText("description,\n\"quoted\"\tand spaced"), {c}, 0.8, mode_type::or_mode);
+                             longText("description,\r\n\"quoted\"\tand spaced"), {c}, 0.8, mode_type::or_mode);
     kb->add_rule(symbol(ruleName), original);
     openForm();
     newLines();
