@@ -47,8 +47,9 @@ void applicationWindow::setMenu(const std::vector<popupMenu>& menus)
         if (popup.rightJustified && !rightPart) {
             // Not the corner: a maximized inner window puts its own buttons there.
             rightPart = true;
+            // Owned by this window, so that it outlives the bar.
             auto* style = new menuBarStyle();
-            style->setParent(bar);
+            style->setParent(this);
             bar->setStyle(style);
             bar->addSeparator();
         }
