@@ -39,15 +39,16 @@ public:
             addLine(row);
     }
 
-    // A copy of the row's entry behind the selected line: the dialog it is
-    // edited in may change the rows while it is open.
+    // A copy of the row's entry behind the selected line, found by the columns
+    // the line was added from: the dialog it is edited in may change the rows
+    // while it is open.
     std::optional<Entry> selected() const
     {
         listBox* list = list_.get();
         const std::vector<int> positions = list->getSelectedIndices();
         if (positions.empty())
             return std::nullopt;
-        const Entry* row = rows_.find(list->getRowAt(positions.front()));
+        const Entry* row = rows_.find(list->getColumnsAt(positions.front()));
         return row ? std::optional<Entry>(*row) : std::nullopt;
     }
 
@@ -59,7 +60,7 @@ public:
         const std::vector<int> positions = list->getSelectedIndices();
         if (positions.empty())
             return;
-        if (rows_.remove(list->getRowAt(positions.front())))
+        if (rows_.remove(list->getColumnsAt(positions.front())))
             list->delete_(positions.front());
     }
 

@@ -27,17 +27,14 @@ void factsOverviewForm::generatedInitialize()
     setFormWindow("Facts Overview", 50, 40, 326, 191, 132, 48, 20, 6);
 }
 
-void factsOverviewForm::fillListBox()
+std::vector<std::string> factsOverviewForm::storedNames() const
 {
-    dal.get()->loop_frame([this](symbol objectID, const std::vector<slot>&) {
-        addFrameListBox(objectID);
+    std::vector<std::string> objectIDs;
+    dal.get()->loop_frame([&objectIDs](symbol objectID, const std::vector<slot>&) {
+        objectIDs.push_back(objectID.str());
         return true;
     });
-}
-
-void factsOverviewForm::addFrameListBox(symbol objectID)
-{
-    overviewListBox.get()->add(objectID.str());
+    return objectIDs;
 }
 
 void factsOverviewForm::onNewClick(QWidget*)

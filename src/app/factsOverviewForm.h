@@ -25,8 +25,7 @@ private:
     explicit factsOverviewForm(taskWindow* parent);
 
     void generatedInitialize();
-    void fillListBox() override;
-    void addFrameListBox(symbol objectID);
+    std::vector<std::string> storedNames() const override;
     void editRecord(symbol objectID) override;
     bool deleteRecord(symbol objectID) override;
     void onDestroy() override;

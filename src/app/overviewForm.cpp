@@ -54,7 +54,7 @@ void overviewForm::attachKnowledgeBase(taskWindow* parent, const std::string& li
 
 std::optional<symbol> overviewForm::selectedName() const
 {
-    const std::vector<std::string> selected = overviewListBox.get()->getSelectedItems();
+    const std::vector<std::string> selected = overviewListBox.get()->getSelectedColumns();
     if (selected.empty())
         return std::nullopt;
     return symbol(selected.front());
@@ -80,6 +80,12 @@ void overviewForm::onDeleteClick(QWidget*)
 void overviewForm::announceReplaced(symbol name)
 {
     stdio::writef("Replace existing: %\n", name);
+}
+
+void overviewForm::fillListBox()
+{
+    // Sorted once, not row by row: a knowledge base may hold a million objects.
+    overviewListBox.get()->addAll(storedNames());
 }
 
 void overviewForm::refillListBox()

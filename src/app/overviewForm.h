@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "baseOverviewListBoxController.h"
 #include "formWindow.h"
@@ -51,8 +52,8 @@ protected:
     template <class Store>
     void replaceRebuild(symbol name, Store store);
 
-    // The list box's rows: one per stored record, added in storage order.
-    virtual void fillListBox() = 0;
+    // The name of every stored record, in storage order.
+    virtual std::vector<std::string> storedNames() const = 0;
     // Opens the editing dialog on the first record named name, if there is one.
     virtual void editRecord(symbol name) = 0;
     // Removes the first record named name; false when there is none.
@@ -65,6 +66,8 @@ protected:
 
 private:
     void announceReplaced(symbol name);
+    // One row per stored record.
+    void fillListBox();
     void refillListBox();
     std::optional<symbol> selectedName() const;
 };

@@ -27,17 +27,14 @@ void rulesOverviewForm::generatedInitialize()
     setFormWindow("Rules Overview", 50, 40, 336, 198, 136, 48, 24, 10);
 }
 
-void rulesOverviewForm::fillListBox()
+std::vector<std::string> rulesOverviewForm::storedNames() const
 {
-    dal.get()->loop_rule([this](symbol ruleName, const rule_body&) {
-        addRuleListBox(ruleName);
+    std::vector<std::string> ruleNames;
+    dal.get()->loop_rule([&ruleNames](symbol ruleName, const rule_body&) {
+        ruleNames.push_back(ruleName.str());
         return true;
     });
-}
-
-void rulesOverviewForm::addRuleListBox(symbol ruleName)
-{
-    overviewListBox.get()->add(ruleName.str());
+    return ruleNames;
 }
 
 void rulesOverviewForm::onNewClick(QWidget*)

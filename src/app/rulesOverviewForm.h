@@ -22,8 +22,7 @@ private:
     explicit rulesOverviewForm(taskWindow* parent);
 
     void generatedInitialize();
-    void fillListBox() override;
-    void addRuleListBox(symbol ruleName);
+    std::vector<std::string> storedNames() const override;
     void editRecord(symbol ruleName) override;
     bool deleteRecord(symbol ruleName) override;
     void onDestroy() override;

@@ -6,6 +6,7 @@
 #include <QStyledItemDelegate>
 
 #include "containerWindow.h"
+#include "listBoxModel.h"
 
 namespace orlun {
 
@@ -13,6 +14,19 @@ namespace {
 
 constexpr QChar tab(u'\t');
 constexpr int columnGap = 12;
+
+std::vector<std::string> splitAtTabs(const std::string& text)
+{
+    std::vector<std::string> columns;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find('\t', start);
+        columns.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            return columns;
+        start = end + 1;
+    }
+}
 
 // Draws a row's TAB-separated columns at the list box's column starts.
 class columnsDelegate final : public QStyledItemDelegate {
@@ -55,88 +69,91 @@ private:
 } // namespace
 
 listBox::listBox(containerWindow* container)
-    : QListWidget(container ? container->containerWidget() : nullptr), control(this)
+    : QListView(container ? container->containerWidget() : nullptr), control(this), rows_(new listBoxModel(this))
 {
+    setModel(rows_);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
     setItemDelegate(new columnsDelegate(this));
     setUniformItemSizes(true);
     applyGeometry();
 }
 
-bool listBox::rowBefore(const QString& a, const QString& b)
-{
-    const int folded = QString::compare(a, b, Qt::CaseInsensitive);
-    if (folded != 0)
-        return folded < 0;
-    return QString::compare(a, b, Qt::CaseSensitive) < 0;
-}
-
 void listBox::add(const std::string& text)
 {
-    const QString row = QString::fromStdString(text);
-    // After every row that does not sort behind it: equal rows keep the order of adding.
-    int low = 0;
-    int high = count();
-    while (low < high) {
-        const int middle = (low + high) / 2;
-        if (rowBefore(row, item(middle)->text()))
-            high = middle;
-        else
-            low = middle + 1;
-    }
-    insertItem(low, row);
+    rows_->insert(listBoxModel::textRow(text));
     rowsChanged();
 }
 
 void listBox::addRow(const std::vector<std::string>& columns)
 {
-    std::string row;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (i > 0)
-            row += '\t';
-        row += columns[i];
+    rows_->insert(listBoxModel::columnsRow(columns));
+    rowsChanged();
+}
+
+void listBox::addAll(std::vector<std::string> texts)
+{
+    if (texts.empty())
+        return;
+    std::vector<listBoxModel::row> rows;
+    rows.reserve(texts.size());
+    for (std::string& text : texts)
+        rows.push_back(listBoxModel::textRow(std::move(text)));
+    // The selected row stays selected, moved down by the new rows sorting before it.
+    const std::vector<int> selected = getSelectedIndices();
+    int selectedAfter = -1;
+    if (!selected.empty()) {
+        const std::string& text = rows_->textAt(selected.front());
+        selectedAfter = selected.front() + static_cast<int>(std::count_if(rows.begin(), rows.end(), [&](const auto& r) {
+                                               return listBoxModel::before(r.text, text);
+                                           }));
     }
-    add(row);
+    rows_->insertAll(std::move(rows));
+    if (selectedAfter >= 0)
+        selectAt(selectedAfter);
+    rowsChanged();
 }
 
 void listBox::clearAll()
 {
-    clear();
+    rows_->clear();
     rowsChanged();
 }
 
 void listBox::delete_(int position)
 {
-    if (position < 0 || position >= count())
+    if (position < 0 || position >= getCount())
         return;
-    const bool wasSelected = item(position)->isSelected();
-    delete takeItem(position);
+    const bool wasSelected = selectionModel()->isRowSelected(position, QModelIndex());
+    rows_->remove(position);
     // Qt would select a neighbour; the native list box leaves nothing selected.
     if (wasSelected)
         clearSelection();
     rowsChanged();
 }
 
+int listBox::getCount() const
+{
+    return rows_->size();
+}
+
 std::string listBox::getAt(int position) const
 {
-    if (position < 0 || position >= count())
+    if (position < 0 || position >= getCount())
         return {};
-    return item(position)->text().toStdString();
+    return rows_->textAt(position);
 }
 
 std::vector<std::string> listBox::getRowAt(int position) const
 {
-    std::vector<std::string> columns;
-    const std::string text = getAt(position);
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find('\t', start);
-        columns.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return columns;
+    return splitAtTabs(getAt(position));
+}
+
+std::vector<std::string> listBox::getColumnsAt(int position) const
+{
+    if (position < 0 || position >= getCount())
+        return {};
+    return rows_->columnsAt(position);
 }
 
 std::vector<int> listBox::getSelectedIndices() const
@@ -156,9 +173,15 @@ std::vector<std::string> listBox::getSelectedItems() const
     return texts;
 }
 
+std::vector<std::string> listBox::getSelectedColumns() const
+{
+    const std::vector<int> positions = getSelectedIndices();
+    return positions.empty() ? std::vector<std::string>{} : getColumnsAt(positions.front());
+}
+
 void listBox::selectAt(int position)
 {
-    setCurrentRow(position);
+    selectionModel()->setCurrentIndex(rows_->index(position), QItemSelectionModel::ClearAndSelect);
 }
 
 const std::vector<int>& listBox::columnStarts() const
@@ -167,10 +190,11 @@ const std::vector<int>& listBox::columnStarts() const
         return columnStarts_;
     std::vector<int> widths;
     const QFontMetrics metrics(font());
-    for (int i = 0; i < count(); ++i) {
-        const QStringList columns = item(i)->text().split(tab);
-        if (columns.size() < 2)
+    for (int i = 0; rows_->hasTabs() && i < getCount(); ++i) {
+        const std::string& text = rows_->textAt(i);
+        if (text.find('\t') == std::string::npos)
             continue;
+        const QStringList columns = QString::fromStdString(text).split(tab);
         if (widths.size() < static_cast<std::size_t>(columns.size()))
             widths.resize(static_cast<std::size_t>(columns.size()), 0);
         for (qsizetype c = 0; c < columns.size(); ++c)

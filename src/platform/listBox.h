@@ -9,35 +9,40 @@
 #include <string>
 #include <vector>
 
-#include <QListWidget>
+#include <QListView>
 
 #include "control.h"
 
 namespace orlun {
 
 class containerWindow;
+class listBoxModel;
 
-class listBox : public QListWidget, public control {
+class listBox : public QListView, public control {
     Q_OBJECT
 public:
     explicit listBox(containerWindow* container);
 
     void add(const std::string& text);
     void addRow(const std::vector<std::string>& columns);
+    // Adds one row per text, as add does, sorting them once: for filling a list.
+    void addAll(std::vector<std::string> texts);
     void clearAll();
     // "delete" is the operation's name; a C++ keyword cannot be.
     void delete_(int position);
 
-    int getCount() const { return count(); }
+    int getCount() const;
     std::string getAt(int position) const;
     // The row's text split at every TAB, empty pieces kept.
     std::vector<std::string> getRowAt(int position) const;
+    // The columns the row was added from: add gives one, addRow its columns,
+    // also when a column holds a TAB.
+    std::vector<std::string> getColumnsAt(int position) const;
     std::vector<std::string> getSelectedItems() const;
     std::vector<int> getSelectedIndices() const;
+    // The columns of the selected row; empty when none is selected.
+    std::vector<std::string> getSelectedColumns() const;
     void selectAt(int position);
-
-    // The display order: without regard to case, then by the exact text.
-    static bool rowBefore(const QString& a, const QString& b);
 
     // Column positions in pixels, widest text of each column plus a gap.
     const std::vector<int>& columnStarts() const;
@@ -45,6 +50,7 @@ public:
 private:
     void rowsChanged() { columnStartsValid_ = false; }
 
+    listBoxModel* rows_;
     mutable std::vector<int> columnStarts_;
     mutable bool columnStartsValid_ = false;
 };

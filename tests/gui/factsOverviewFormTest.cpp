@@ -243,3 +243,21 @@ TEST(factsOverviewFormWithoutKnowledgeBase, displayWritesItsLineThenRaisesTheUns
     delete window;
     stdio::setSink(std::make_shared<standardOutputSink>());
 }
+
+TEST_F(formTest, anIDHoldingATabCanBeEditedAndDeletedLikeAnyOther)
+{
+    store->append_frame(symbol("a\tb"), {native("n", "v", 1.0)});
+    store->append_frame(symbol("c"), {});
+    openForm();
+    EXPECT_EQ(rowsOf(objects()), (std::vector<std::string>{"a\tb", "c"}));
+    EXPECT_EQ(objects()->getRowAt(0), (std::vector<std::string>{"a", "b"}));
+    clickRow(objects(), "a\tb");
+    inModal<frameDialog>(form, "Edit", [](frameDialog* d) {
+        EXPECT_EQ(d->editObject_ctl->getText(), "a\tb");
+        EXPECT_EQ(rowsOf(d->baseOverviewListBox_ctl->getListBox()), std::vector<std::string>{"n\tv"});
+    });
+    clickRow(objects(), "a\tb");
+    clickButton(form, "Delete");
+    EXPECT_EQ(rowsOf(objects()), std::vector<std::string>{"c"});
+    EXPECT_EQ(storedIDs(), std::vector<std::string>{"c"});
+}

@@ -163,24 +163,29 @@ TEST_F(objectDialogTest, theNameAndValueDecideWhichRowAnEditOrNewSlotReplaces)
     EXPECT_TRUE(identicalSlots(storedSlots(), {native("n2", "v", 0.5), native("m", "w", 0.3), native("n", "v", 0.8)}));
 }
 
-TEST_F(objectDialogTest, aNameHoldingATabSplitsItsLineSoEditAndDeleteFindNoRow)
+TEST_F(objectDialogTest, aNameHoldingATabReadsBackSplitYetEditAndDeleteFindItsRow)
 {
-    editObject({}, [&](frameDialog* d) {
-        slotEdit(d, "", [](slotDialog* s) {
-            s->factControl_ctl->editName_ctl->selectAll();
-            s->factControl_ctl->editName_ctl->insert("a\tb"); // as pasted
-            typeInto(s->factControl_ctl->editValue_ctl, "c");
+    editObject({native("a\tb", "c", 0.5), native("p", "q", 1.0)}, [&](frameDialog* d) {
+        ASSERT_EQ(rowsOf(slotList(d)), (std::vector<std::string>{"a\tb\tc", "p\tq"}));
+        EXPECT_EQ(slotList(d)->getRowAt(0), (std::vector<std::string>{"a", "b", "c"}));
+        slotEdit(d, "a\tb\tc", [](slotDialog* s) {
+            EXPECT_EQ(s->factControl_ctl->editName_ctl->getText(), "a\tb");
+            typeInto(s->realControlCertaintyFactor_ctl, "0.9");
             clickButton(s, "OK");
         });
-        ASSERT_EQ(rowsOf(slotList(d)), std::vector<std::string>{"a\tb\tc"});
-        EXPECT_EQ(slotList(d)->getRowAt(0), (std::vector<std::string>{"a", "b", "c"}));
-        clickRow(slotList(d), "a\tb\tc");
-        clickOpensNothing(d, "Edit");
-        clickButton(d, "Delete");
-        EXPECT_EQ(slotList(d)->getCount(), 1);
+        EXPECT_EQ(rowsOf(slotList(d)), (std::vector<std::string>{"a\tb\tc", "p\tq"}));
         clickButton(d, "OK");
     });
-    EXPECT_TRUE(identicalSlots(storedSlots(), {native("a\tb", "c", 0.0)}));
+    EXPECT_TRUE(identicalSlots(storedSlots(), {native("p", "q", 1.0), native("a\tb", "c", 0.9)}));
+
+    clickRow(objects(), objectID.str());
+    inModal<frameDialog>(form, "Edit", [](frameDialog* d) {
+        clickRow(slotList(d), "a\tb\tc");
+        clickButton(d, "Delete");
+        EXPECT_EQ(rowsOf(slotList(d)), std::vector<std::string>{"p\tq"});
+        clickButton(d, "OK");
+    });
+    EXPECT_TRUE(identicalSlots(storedSlots(), {native("p", "q", 1.0)}));
 }
 
 TEST_F(objectDialogTest, cancelOrTheCloseButtonAfterChangesHandsNothingBack)

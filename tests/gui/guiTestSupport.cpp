@@ -276,7 +276,7 @@ void clickRow(orlun::listBox* list, const std::string& text, int occurrence)
     for (int i = 0; i < list->getCount(); ++i) {
         if (list->getAt(i) != text || occurrence-- > 0)
             continue;
-        const QRect place = list->visualItemRect(list->item(i));
+        const QRect place = list->visualRect(list->model()->index(i, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
         ASSERT_EQ(list->getSelectedItems(), std::vector<std::string>{text});
         return;
@@ -287,7 +287,7 @@ void clickRow(orlun::listBox* list, const std::string& text, int occurrence)
 void clickRow(orlun::listBox* list, int position)
 {
     ASSERT_LT(position, list->getCount());
-    const QRect place = list->visualItemRect(list->item(position));
+    const QRect place = list->visualRect(list->model()->index(position, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
     ASSERT_EQ(list->getSelectedIndices(), std::vector<int>{position});
 }

@@ -79,3 +79,28 @@ TEST_F(listFixture, deleteRemovesTheRowAtItsPositionAndLeavesNoSelection)
     list->delete_(7); // out of range: nothing happens
     EXPECT_EQ(list->getCount(), 2);
 }
+
+TEST_F(listFixture, aRowKeepsTheColumnsItWasAddedFromAlsoWhenOneHoldsATab)
+{
+    struct columnsCase {
+        std::vector<std::string> columns;
+        bool asOneText; // added with add, else with addRow
+    };
+    const std::vector<columnsCase> cases{
+        {{"a\tb", "c"}, false}, {{"n", "v"}, false}, {{"", ""}, false}, {{}, false}, {{"x\ty"}, true}, {{""}, true},
+    };
+    for (const auto& c : cases) {
+        list->clearAll();
+        if (c.asOneText)
+            list->add(c.columns.front());
+        else
+            list->addRow(c.columns);
+        list->add("~after"); // another row, so the position matters
+        ASSERT_EQ(list->getCount(), 2);
+        EXPECT_EQ(list->getColumnsAt(0), c.columns);
+        EXPECT_TRUE(list->getSelectedColumns().empty());
+        list->selectAt(0);
+        EXPECT_EQ(list->getSelectedColumns(), c.columns);
+    }
+    EXPECT_TRUE(list->getColumnsAt(5).empty());
+}

@@ -227,21 +227,30 @@ TEST_F(ruleDialogTest, duplicateConditionsOnLoadingKeepTheLaterOneAndShowTwoLine
     expectRules(storedRules(), {{"R", body("t", {cond("q", "r", 0.5, 1.0)})}});
 }
 
-TEST_F(ruleDialogTest, aTabInsideANameSplitsTheLineSoEditAndDeleteDoNothingButOkHandsItOn)
+TEST_F(ruleDialogTest, aTabInsideANameReadsBackSplitYetEditAndDeleteFindItsCondition)
 {
-    const auto conditions = std::vector<condition>{cond("a\tb", "v", 0.5, 1.0), cond("p", "q", 0.5, 1.0)};
-    kb->add_rule(symbol("R"), body("t", conditions));
+    kb->add_rule(symbol("R"), body("t", {cond("a\tb", "v", 0.5, 1.0), cond("p", "q", 0.5, 1.0)}));
     openForm();
     editRule("R", [](ruleDialog& d) {
         ASSERT_EQ(rowsOf(conditionLines(d)), (std::vector<std::string>{"a\tb\tv", "p\tq"}));
         EXPECT_EQ(conditionLines(d)->getRowAt(0), (std::vector<std::string>{"a", "b", "v"}));
-        clickRow(conditionLines(d), 0);
-        expectEditOpensNothing(d);
-        click(d.baseOverviewListBox_ctl->delete_ctl);
-        EXPECT_EQ(conditionLines(d)->getCount(), 2);
+        editLine(d, 0, [](ruleConditionDialog& c) {
+            EXPECT_EQ(c.factControl_ctl->editName_ctl->getText(), "a\tb");
+            type(c.realControlWeight_ctl, "2");
+            click(c.ok_ctl);
+        });
         click(d.ok_ctl);
     });
-    expectRules(storedRules(), {{"R", body("t", conditions)}});
+    expectRules(storedRules(), {{"R", body("t", {cond("p", "q", 0.5, 1.0), cond("a\tb", "v", 0.5, 2.0)})}});
+
+    editRule("R", [](ruleDialog& d) {
+        clickRow(conditionLines(d), 0);
+        EXPECT_EQ(conditionLines(d)->getSelectedItems(), std::vector<std::string>{"a\tb\tv"});
+        click(d.baseOverviewListBox_ctl->delete_ctl);
+        EXPECT_EQ(rowsOf(conditionLines(d)), std::vector<std::string>{"p\tq"});
+        click(d.ok_ctl);
+    });
+    expectRules(storedRules(), {{"R", body("t", {cond("p", "q", 0.5, 1.0)})}});
 }
 
 TEST_F(ruleDialogTest, anEmptyNameAndValueReadBackAsTwoTextsSoEditAndDeleteWork)

@@ -169,3 +169,20 @@ TEST_F(rulesOverviewFormTest, aDeletedRuleIsGoneFromAReopenedForm)
     openForm();
     EXPECT_EQ(rowsOf(ruleLines()), std::vector<std::string>{"B"});
 }
+
+TEST_F(rulesOverviewFormTest, aNameHoldingATabCanBeEditedAndDeletedLikeAnyOther)
+{
+    kb->add_rule(symbol("a\tb"), body("t"));
+    kb->add_rule(symbol("c"), body("u"));
+    openForm();
+    EXPECT_EQ(rowsOf(ruleLines()), (std::vector<std::string>{"a\tb", "c"}));
+    editRule("a\tb", [](ruleDialog& d) {
+        EXPECT_EQ(d.editName_ctl->getText(), "a\tb");
+        EXPECT_EQ(d.editTag_ctl->getText(), "t");
+        click(d.cancel_ctl);
+    });
+    clickRow(ruleLines(), 0);
+    clickDelete();
+    EXPECT_EQ(rowsOf(ruleLines()), std::vector<std::string>{"c"});
+    expectRules(storedRules(), {{"c", body("u")}});
+}
