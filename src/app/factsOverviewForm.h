@@ -3,23 +3,14 @@
 // ID, from which objects are created and edited (in the object dialog) and
 // deleted. It stores what the object dialog hands back.
 
-#include <memory>
 #include <vector>
 
-#include "baseOverviewListBoxController.h"
-#include "formWindow.h"
+#include "overviewForm.h"
 #include "shared_domain.h"
-#include "unset.h"
 
 namespace orlun {
 
-class baseOverviewListBox;
-class button;
-class data_accessLayer;
-class listBox;
-class taskWindow;
-
-class factsOverviewForm : public formWindow, public baseOverviewListBoxController {
+class factsOverviewForm : public overviewForm {
     Q_OBJECT
 public:
     // Creates and shows the form; returns at once.
@@ -29,26 +20,15 @@ public:
     void addFrameRebuild(symbol objectID, const std::vector<slot>& slots);
 
     void onNewClick(QWidget* source) override;
-    void onEditClick(QWidget* source) override;
-    void onDeleteClick(QWidget* source) override;
-
-    button* ok_ctl = nullptr;
-    button* cancel_ctl = nullptr;
-    button* help_ctl = nullptr;
-    baseOverviewListBox* baseOverviewListBox_ctl = nullptr;
 
 private:
     explicit factsOverviewForm(taskWindow* parent);
 
     void generatedInitialize();
-    void customControlInitialize();
-    void addFrame(symbol objectID, const std::vector<slot>& slots);
-    void addFramesListBox();
-    void onDestroy();
-
-    unset<taskWindow*> parentTaskWindow;
-    unset<std::shared_ptr<data_accessLayer>> dal;
-    unset<listBox*> factsListBox;
+    std::vector<std::string> storedNames() const override;
+    void editRecord(symbol objectID) override;
+    bool deleteRecord(symbol objectID) override;
+    void onDestroy() override;
 };
 
 } // namespace orlun

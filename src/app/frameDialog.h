@@ -5,21 +5,17 @@
 
 #include <vector>
 
-#include "baseOverviewListBoxController.h"
-#include "button.h"
-#include "dialog.h"
-#include "rowStore.h"
+#include "entryListEditor.h"
+#include "listEditingDialog.h"
 #include "shared_domain.h"
 #include "unset.h"
 
 namespace orlun {
 
-class baseOverviewListBox;
 class editControl;
 class factsOverviewForm;
-class listBox;
 
-class frameDialog : public dialog, public baseOverviewListBoxController {
+class frameDialog : public listEditingDialog {
     Q_OBJECT
 public:
     // Each shows the dialog modally over parent and returns once it has closed.
@@ -32,27 +28,20 @@ public:
     // Adds s as a row, in place of the row with the same name and value, and refills the list.
     void addSlotRebuild(const slot& s);
 
-    button* ok_ctl = nullptr;
-    button* cancel_ctl = nullptr;
-    button* help_ctl = nullptr;
     editControl* editObject_ctl = nullptr;
-    baseOverviewListBox* baseOverviewListBox_ctl = nullptr;
 
 private:
     explicit frameDialog(factsOverviewForm* parent);
     frameDialog(factsOverviewForm* parent, symbol objectID, const std::vector<slot>& slots);
 
-    void addSlot(const slot& s);
-    void addSlotListBox(const slot& s);
     void generatedInitialize();
     void customControlInitialize();
     void customControlInitialize(symbol objectID, const std::vector<slot>& slots);
-    button::actionResponse onOkClick(button& source);
+    button::actionResponse onOkClick(button& source) override;
 
     unset<factsOverviewForm*> parentFatcsOverviewForm;
-    unset<listBox*> slotsListBox;
     std::vector<slot> slots;
-    rowStore<slot> rowSlot;
+    entryListEditor<slot> rowSlot;
 };
 
 } // namespace orlun

@@ -1,7 +1,5 @@
 #include "ruleConditionDialog.h"
 
-#include "dialogButtons.h"
-#include "dialogFont.h"
 #include "factControl.h"
 #include "realControl.h"
 #include "ruleDialog.h"
@@ -23,14 +21,14 @@ ruleConditionDialog* ruleConditionDialog::display(ruleDialog* parent, const cond
     return d;
 }
 
-ruleConditionDialog::ruleConditionDialog(ruleDialog* parent) : dialog(parent)
+ruleConditionDialog::ruleConditionDialog(ruleDialog* parent) : factEntryDialog(parent)
 {
     generatedInitialize();
     parentRuleDialog = parent;
     customControlInitialize();
 }
 
-ruleConditionDialog::ruleConditionDialog(ruleDialog* parent, const condition& c) : dialog(parent)
+ruleConditionDialog::ruleConditionDialog(ruleDialog* parent, const condition& c) : factEntryDialog(parent)
 {
     generatedInitialize();
     parentRuleDialog = parent;
@@ -40,36 +38,17 @@ ruleConditionDialog::ruleConditionDialog(ruleDialog* parent, const condition& c)
 
 void ruleConditionDialog::generatedInitialize()
 {
-    setFont(dialogFont::get());
-    setText("RuleConditionDialog");
-    setRect(50, 40, 294, 187);
-    setDecoration({titleButton::closeButton});
-    setState({70});
+    setDialogWindow("RuleConditionDialog", 50, 40, 294, 187);
 
     auto* thresholdLabel = new textControl(this, "Threshold:");
     thresholdLabel->setPosition(60, 86);
     auto* weightLabel = new textControl(this, "Weight:");
     weightLabel->setPosition(60, 104);
 
-    const dialogButtons buttons = dialogButtons::create(this, 126, 28);
-    ok_ctl = buttons.ok;
-    cancel_ctl = buttons.cancel;
-    help_ctl = buttons.help;
-    ok_ctl->setClickResponder([this](button&) { return onOkClick(); });
-
-    factControl_ctl = new factControl(this);
-    factControl_ctl->setPosition(12, 6);
-    factControl_ctl->setSize(219, 74);
-
-    realControlThreshold_ctl = new realControl(this);
-    realControlThreshold_ctl->setPosition(124, 86);
-    realControlThreshold_ctl->setAutoHScroll(false);
-    realControlThreshold_ctl->setAlignBaseline(false);
-
-    realControlWeight_ctl = new realControl(this);
-    realControlWeight_ctl->setPosition(124, 104);
-    realControlWeight_ctl->setAutoHScroll(false);
-    realControlWeight_ctl->setAlignBaseline(false);
+    addButtonRow(126, 28);
+    addFactControl(12, 6, 219, 74);
+    realControlThreshold_ctl = addRealField(124, 86);
+    realControlWeight_ctl = addRealField(124, 104);
 
     setDefaultButton(ok_ctl);
 }
@@ -83,11 +62,10 @@ void ruleConditionDialog::customControlInitialize(const condition& c)
 
 void ruleConditionDialog::customControlInitialize()
 {
-    factControl_ctl->setGroupBoxTitle("Condition");
-    factControl_ctl->setContainer(this);
+    placeFactControl("Condition");
 }
 
-button::actionResponse ruleConditionDialog::onOkClick()
+button::actionResponse ruleConditionDialog::onOkClick(button&)
 {
     const fact f = factControl_ctl->getFact();
     const double threshold = realControlThreshold_ctl->getReal();

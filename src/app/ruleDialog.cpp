@@ -1,16 +1,12 @@
 #include "ruleDialog.h"
 
 #include "baseOverviewListBox.h"
-#include "dialogButtons.h"
-#include "dialogFont.h"
 #include "editControl.h"
 #include "groupBox.h"
-#include "listBox.h"
 #include "radioButton.h"
 #include "realControl.h"
 #include "ruleConditionDialog.h"
 #include "rulesOverviewForm.h"
-#include "stdioStream.h"
 #include "textControl.h"
 
 namespace orlun {
@@ -29,40 +25,28 @@ ruleDialog* ruleDialog::display(rulesOverviewForm* parent, symbol ruleName, cons
     return d;
 }
 
-ruleDialog::ruleDialog(rulesOverviewForm* parent) : dialog(parent)
+ruleDialog::ruleDialog(rulesOverviewForm* parent) : listEditingDialog(parent)
 {
     generatedInitialize();
     parentRulesOverviewForm = parent;
-    conditionsListBox = baseOverviewListBox_ctl->getListBox();
+    rowCondition.setListBox(baseOverviewListBox_ctl->getListBox());
     radioButtonAnd_ctl->setRadioState(radioButton::radioState::checked);
     customControlInitialize();
 }
 
-ruleDialog::ruleDialog(rulesOverviewForm* parent, symbol ruleName, const rule_body& body) : dialog(parent)
+ruleDialog::ruleDialog(rulesOverviewForm* parent, symbol ruleName, const rule_body& body) : listEditingDialog(parent)
 {
     generatedInitialize();
     parentRulesOverviewForm = parent;
-    conditionsListBox = baseOverviewListBox_ctl->getListBox();
+    rowCondition.setListBox(baseOverviewListBox_ctl->getListBox());
     customControlInitialize(ruleName, body);
 }
 
 void ruleDialog::generatedInitialize()
 {
-    setFont(dialogFont::get());
-    setText("Rule Dialog");
-    setRect(50, 40, 361, 258);
-    setDecoration({titleButton::closeButton});
-    setState({70});
-
-    const dialogButtons buttons = dialogButtons::create(this, 196, 64);
-    ok_ctl = buttons.ok;
-    cancel_ctl = buttons.cancel;
-    help_ctl = buttons.help;
-    ok_ctl->setClickResponder([this](button&) { return onOkClick(); });
-
-    baseOverviewListBox_ctl = new baseOverviewListBox(this);
-    baseOverviewListBox_ctl->setPosition(32, 68);
-    baseOverviewListBox_ctl->setSize(240, 120);
+    setDialogWindow("Rule Dialog", 50, 40, 361, 258);
+    addButtonRow(196, 64);
+    addListControl(32, 68);
 
     editName_ctl = new editControl(this, "Name");
     editName_ctl->setPosition(68, 12);
@@ -109,8 +93,8 @@ void ruleDialog::customControlInitialize(symbol ruleName, const rule_body& body)
     editTag_ctl->setText(body.tag().str());
     editDescription_ctl->setText(body.description());
     for (const condition& c : body.conditions()) {
-        addCondition(c);
-        addConditionListBox(c);
+        rowCondition.add(c);
+        rowCondition.addLine(c);
     }
     realControlRelevance_ctl->setReal(body.relevance());
     const bool orMode = body.mode() == mode_type::or_mode;
@@ -120,32 +104,12 @@ void ruleDialog::customControlInitialize(symbol ruleName, const rule_body& body)
 
 void ruleDialog::customControlInitialize()
 {
-    baseOverviewListBox_ctl->setGroupBoxTitle("Conditions");
-    baseOverviewListBox_ctl->setContainer(this);
-}
-
-std::vector<std::string> ruleDialog::rowOf(const condition& c)
-{
-    return {c.name().str(), c.value().str()};
-}
-
-void ruleDialog::addCondition(const condition& c)
-{
-    if (rowCondition.replaceOrAppend(c))
-        stdio::writef("Replace existing: %N %V\n", c.name(), c.value());
-}
-
-void ruleDialog::addConditionListBox(const condition& c)
-{
-    conditionsListBox.get()->addRow(rowOf(c));
+    placeListControl("Conditions");
 }
 
 void ruleDialog::addConditionRebuild(const condition& c)
 {
-    addCondition(c);
-    conditionsListBox.get()->clearAll();
-    for (const condition& row : rowCondition.rows())
-        addConditionListBox(row);
+    rowCondition.addRebuild(c);
 }
 
 void ruleDialog::onNewClick(QWidget*)
@@ -155,26 +119,16 @@ void ruleDialog::onNewClick(QWidget*)
 
 void ruleDialog::onEditClick(QWidget*)
 {
-    listBox* lines = conditionsListBox.get();
-    const std::vector<int> selected = lines->getSelectedIndices();
-    if (selected.empty())
-        return;
-    if (const condition* row = rowCondition.find(lines->getColumnsAt(selected.front())))
-        // A copy: the condition dialog's OK changes the rows while it runs.
-        ruleConditionDialog::display(this, condition(*row));
+    if (const std::optional<condition> row = rowCondition.selected())
+        ruleConditionDialog::display(this, *row);
 }
 
 void ruleDialog::onDeleteClick(QWidget*)
 {
-    listBox* lines = conditionsListBox.get();
-    const std::vector<int> selected = lines->getSelectedIndices();
-    if (selected.empty())
-        return;
-    if (rowCondition.remove(lines->getColumnsAt(selected.front())))
-        lines->delete_(selected.front());
+    rowCondition.deleteSelected();
 }
 
-button::actionResponse ruleDialog::onOkClick()
+button::actionResponse ruleDialog::onOkClick(button&)
 {
     const symbol ruleName(editName_ctl->getText());
     const symbol domain(editDomain_ctl->getText());

@@ -6,24 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "baseOverviewListBoxController.h"
-#include "button.h"
-#include "dialog.h"
-#include "rowStore.h"
+#include "entryListEditor.h"
+#include "listEditingDialog.h"
 #include "shared_domain.h"
 #include "unset.h"
 
 namespace orlun {
 
-class baseOverviewListBox;
 class editControl;
 class groupBox;
-class listBox;
 class radioButton;
 class realControl;
 class rulesOverviewForm;
 
-class ruleDialog : public dialog, public baseOverviewListBoxController {
+class ruleDialog : public listEditingDialog {
     Q_OBJECT
 public:
     // Both run the dialog modally and return once it has closed.
@@ -36,10 +32,6 @@ public:
     // Puts c into the store in place of the entry with its name and value, and refills the list.
     void addConditionRebuild(const condition& c);
 
-    button* ok_ctl = nullptr;
-    button* cancel_ctl = nullptr;
-    button* help_ctl = nullptr;
-    baseOverviewListBox* baseOverviewListBox_ctl = nullptr;
     editControl* editName_ctl = nullptr;
     editControl* editTag_ctl = nullptr;
     editControl* editDescription_ctl = nullptr;
@@ -56,16 +48,11 @@ private:
     void generatedInitialize();
     void customControlInitialize(symbol ruleName, const rule_body& body);
     void customControlInitialize();
-    void addCondition(const condition& c);
-    void addConditionListBox(const condition& c);
-    button::actionResponse onOkClick();
-
-    static std::vector<std::string> rowOf(const condition& c);
+    button::actionResponse onOkClick(button& source) override;
 
     unset<rulesOverviewForm*> parentRulesOverviewForm;
-    unset<listBox*> conditionsListBox;
     std::vector<condition> conditions;
-    rowStore<condition> rowCondition;
+    entryListEditor<condition> rowCondition;
 };
 
 } // namespace orlun

@@ -1,10 +1,6 @@
 #include "rulesOverviewForm.h"
 
-#include "baseOverviewListBox.h"
-#include "button.h"
 #include "data_accessLayer.h"
-#include "dialogButtons.h"
-#include "dialogFont.h"
 #include "listBox.h"
 #include "ruleDialog.h"
 #include "stdioStream.h"
@@ -20,61 +16,25 @@ rulesOverviewForm* rulesOverviewForm::display(taskWindow* parent)
     return form;
 }
 
-rulesOverviewForm::rulesOverviewForm(taskWindow* parent) : formWindow(parent)
+rulesOverviewForm::rulesOverviewForm(taskWindow* parent) : overviewForm(parent)
 {
     generatedInitialize();
-    parentTaskWindow = parent;
-    dal = parent->getDAL();
-    ruleListBox = baseOverviewListBox_ctl->getListBox();
-    customControlInitialize();
+    attachKnowledgeBase(parent, "Rules");
 }
 
 void rulesOverviewForm::generatedInitialize()
 {
-    setFont(dialogFont::get());
-    setText("Rules Overview");
-    setRect(50, 40, 336, 198);
-    setDecoration({titleButton::closeButton, titleButton::maximizeButton, titleButton::minimizeButton});
-    setBorder(windowBorder::sizeBorder);
-    setState({18, 17});
-    addDestroyListener([this] { onDestroy(); });
-
-    const dialogButtons buttons = dialogButtons::create(this, 136, 48);
-    ok_ctl = buttons.ok;
-    cancel_ctl = buttons.cancel;
-    help_ctl = buttons.help;
-
-    baseOverviewListBox_ctl = new baseOverviewListBox(this);
-    baseOverviewListBox_ctl->setPosition(24, 10);
-    baseOverviewListBox_ctl->setSize(240, 120);
-
-    setDefaultButton(ok_ctl);
+    setFormWindow("Rules Overview", 50, 40, 336, 198, 136, 48, 24, 10);
 }
 
-void rulesOverviewForm::customControlInitialize()
+std::vector<std::string> rulesOverviewForm::storedNames() const
 {
-    baseOverviewListBox_ctl->setGroupBoxTitle("Rules");
-    addRulesListBox();
-    baseOverviewListBox_ctl->setContainer(this);
-}
-
-void rulesOverviewForm::addRulesListBox()
-{
-    // Sorted once, not row by row.
     std::vector<std::string> ruleNames;
     dal.get()->loop_rule([&ruleNames](symbol ruleName, const rule_body&) {
         ruleNames.push_back(ruleName.str());
         return true;
     });
-    ruleListBox.get()->addAll(std::move(ruleNames));
-}
-
-std::optional<symbol> rulesOverviewForm::selectedRuleName() const
-{
-    const std::vector<std::string> selected = ruleListBox.get()->getSelectedColumns();
-    if (selected.empty())
-        return std::nullopt;
-    return symbol(selected.front());
+    return ruleNames;
 }
 
 void rulesOverviewForm::onNewClick(QWidget*)
@@ -82,39 +42,20 @@ void rulesOverviewForm::onNewClick(QWidget*)
     ruleDialog::display(this);
 }
 
-void rulesOverviewForm::onEditClick(QWidget*)
+void rulesOverviewForm::editRecord(symbol ruleName)
 {
-    const auto ruleName = selectedRuleName();
-    if (!ruleName)
-        return;
-    const auto body = dal.get()->firstRule(*ruleName);
-    if (!body)
-        return;
-    ruleDialog::display(this, *ruleName, *body);
+    if (const std::optional<rule_body> body = dal.get()->firstRule(ruleName))
+        ruleDialog::display(this, ruleName, *body);
 }
 
-void rulesOverviewForm::onDeleteClick(QWidget*)
+bool rulesOverviewForm::deleteRecord(symbol ruleName)
 {
-    const auto ruleName = selectedRuleName();
-    if (!ruleName || !dal.get()->delete_rule(*ruleName))
-        return;
-    const std::vector<int> selected = ruleListBox.get()->getSelectedIndices();
-    if (!selected.empty())
-        ruleListBox.get()->delete_(selected.front());
+    return dal.get()->delete_rule(ruleName);
 }
 
 void rulesOverviewForm::addRuleRebuild(symbol ruleName, const rule_body& body)
 {
-    addRule(ruleName, body);
-    ruleListBox.get()->clearAll();
-    addRulesListBox();
-}
-
-void rulesOverviewForm::addRule(symbol ruleName, const rule_body& body)
-{
-    if (dal.get()->delete_rule(ruleName))
-        stdio::writef("Replace existing: %\n", ruleName);
-    dal.get()->add_rule(ruleName, body);
+    replaceRebuild(ruleName, [&] { dal.get()->add_rule(ruleName, body); });
 }
 
 void rulesOverviewForm::onDestroy()

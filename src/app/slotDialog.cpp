@@ -1,8 +1,6 @@
 #include "slotDialog.h"
 
 #include "checkButton.h"
-#include "dialogButtons.h"
-#include "dialogFont.h"
 #include "factControl.h"
 #include "frameDialog.h"
 #include "realControl.h"
@@ -24,14 +22,14 @@ slotDialog* slotDialog::display(frameDialog* parent, const slot& s)
     return d;
 }
 
-slotDialog::slotDialog(frameDialog* parent) : dialog(parent)
+slotDialog::slotDialog(frameDialog* parent) : factEntryDialog(parent)
 {
     generatedInitialize();
     parentFrameDialog = parent;
     customControlInitialize();
 }
 
-slotDialog::slotDialog(frameDialog* parent, const slot& s) : dialog(parent)
+slotDialog::slotDialog(frameDialog* parent, const slot& s) : factEntryDialog(parent)
 {
     generatedInitialize();
     parentFrameDialog = parent;
@@ -56,36 +54,20 @@ void slotDialog::customControlInitialize(const slot& s)
 
 void slotDialog::customControlInitialize()
 {
-    factControl_ctl->setGroupBoxTitle("Slot");
-    factControl_ctl->setContainer(this);
+    placeFactControl("Slot");
 }
 
 void slotDialog::generatedInitialize()
 {
-    setFont(dialogFont::get());
-    setText("Slot Dialog");
-    setRect(50, 40, 330, 158);
-    setDecoration({titleButton::closeButton});
-    setState({70});
+    setDialogWindow("Slot Dialog", 50, 40, 330, 158);
 
     auto* label = new textControl(this, "Certainty Factor:");
     label->setPosition(32, 76);
     label->setSize(76, 10);
 
-    const dialogButtons buttons = dialogButtons::create(this, 96);
-    ok_ctl = buttons.ok;
-    cancel_ctl = buttons.cancel;
-    help_ctl = buttons.help;
-    ok_ctl->setClickResponder([this](button& source) { return onOkClick(source); });
-
-    factControl_ctl = new factControl(this);
-    factControl_ctl->setPosition(20, 10);
-    factControl_ctl->setSize(236, 58);
-
-    realControlCertaintyFactor_ctl = new realControl(this);
-    realControlCertaintyFactor_ctl->setPosition(116, 76);
-    realControlCertaintyFactor_ctl->setAutoHScroll(false);
-    realControlCertaintyFactor_ctl->setAlignBaseline(false);
+    addButtonRow(96);
+    addFactControl(20, 10, 236, 58);
+    realControlCertaintyFactor_ctl = addRealField(116, 76);
 
     checkBoxDerived_ctl = new checkButton(this, "Derived");
     checkBoxDerived_ctl->setPosition(176, 74);

@@ -1,11 +1,8 @@
 #include "tagging.h"
 
 #include "checkButton.h"
-#include "dialogButtons.h"
-#include "dialogFont.h"
-#include "engine.h"
 #include "groupBox.h"
-#include "stdioStream.h"
+#include "taggingRun.h"
 #include "taskWindow.h"
 
 namespace orlun {
@@ -17,7 +14,7 @@ tagging* tagging::display(taskWindow* parent)
     return dialog;
 }
 
-tagging::tagging(taskWindow* parent) : dialog(parent)
+tagging::tagging(taskWindow* parent) : editingDialog(parent)
 {
     generatedInitialize();
     parentTaskWindow = parent;
@@ -27,17 +24,8 @@ tagging::tagging(taskWindow* parent) : dialog(parent)
 
 void tagging::generatedInitialize()
 {
-    setFont(dialogFont::get());
-    setText("Tagging");
-    setRect(50, 40, 330, 160);
-    setDecoration({titleButton::closeButton});
-    setState({70});
-
-    const dialogButtons buttons = dialogButtons::create(this, 98);
-    ok_ctl = buttons.ok;
-    ok_ctl->setClickResponder([this](button& source) { return onOkClick(source); });
-    cancel_ctl = buttons.cancel;
-    help_ctl = buttons.help;
+    setDialogWindow("Tagging", 50, 40, 330, 160);
+    addButtonRow(98);
 
     groupBox_ctl = new groupBox(this, "Options");
     groupBox_ctl->setPosition(28, 10);
@@ -58,30 +46,9 @@ void tagging::generatedInitialize()
 
 button::actionResponse tagging::onOkClick(button&)
 {
-    const std::shared_ptr<data_accessLayer> dal = theEngine.get()->getDAL();
-    // All three are read first: the steps keep their order whatever was ticked when.
-    const bool clearMatches = checkBoxClearMatches_ctl->getChecked();
-    const bool storeTags = checkBoxStoreTags_ctl->getChecked();
-    const bool clearFacts = checkBoxClearFacts_ctl->getChecked();
-
-    if (clearMatches) {
-        stdio::write("Clearing previous matches.\n");
-        dal->delete_matches();
-    }
-    if (storeTags)
-        stdio::write("Stroring tags as new facts.\n");
-    if (clearFacts) {
-        stdio::write("Clearing derived facts.\n");
-        dal->delete_derived_facts();
-    }
-    stdio::write("Start tagging.\n");
-    theEngine.get()->tagging(storeTags);
-    stdio::write("Dumping result to console.\n");
-    dal->loop_match([](symbol objectID, symbol domain, symbol tag, symbol ruleName, double weightedRelevanceFactor) {
-        stdio::writef("ObjectID: %, Domain: %, Tag: %, RuleName: %, WeightedRelevanceFactor: %\n", objectID, domain,
-                      tag, ruleName, weightedRelevanceFactor);
-        return true;
-    });
+    taggingRun(theEngine.get())
+        .run({checkBoxClearMatches_ctl->getChecked(), checkBoxStoreTags_ctl->getChecked(),
+              checkBoxClearFacts_ctl->getChecked()});
     return button::actionResponse::defaultAction;
 }
 

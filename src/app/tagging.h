@@ -4,8 +4,7 @@
 
 #include <memory>
 
-#include "button.h"
-#include "dialog.h"
+#include "editingDialog.h"
 #include "unset.h"
 
 namespace orlun {
@@ -15,7 +14,7 @@ class engine;
 class groupBox;
 class taskWindow;
 
-class tagging : public dialog {
+class tagging : public editingDialog {
     Q_OBJECT
 public:
     // Shows a new dialog modally over parent; returns once it has closed.
@@ -24,13 +23,10 @@ public:
 private:
     explicit tagging(taskWindow* parent);
     void generatedInitialize();
-    button::actionResponse onOkClick(button& source);
+    button::actionResponse onOkClick(button& source) override;
 
     taskWindow* parentTaskWindow = nullptr;
     unset<std::shared_ptr<engine>> theEngine;
-    button* ok_ctl = nullptr;
-    button* cancel_ctl = nullptr;
-    button* help_ctl = nullptr;
     groupBox* groupBox_ctl = nullptr;
     checkButton* checkBoxStoreTags_ctl = nullptr;
     checkButton* checkBoxClearMatches_ctl = nullptr;

@@ -10,6 +10,7 @@
 
 #include "dialogFont.h"
 #include "errorPresentationDialog.h"
+#include "menuBarStyle.h"
 #include "toolbar.h"
 
 namespace orlun {
@@ -40,15 +41,17 @@ void applicationWindow::setMdiProperty(bool on)
 
 void applicationWindow::setMenu(const std::vector<popupMenu>& menus)
 {
+    QMenuBar* bar = menuBar();
+    bool rightPart = false;
     for (const popupMenu& popup : menus) {
-        QMenuBar* bar = menuBar();
-        if (popup.rightJustified) {
-            // A menu bar of its own in the corner: Qt has no right-justified menu.
-            if (!rightMenuBar_) {
-                rightMenuBar_ = new QMenuBar(menuBar());
-                menuBar()->setCornerWidget(rightMenuBar_, Qt::TopRightCorner);
-            }
-            bar = rightMenuBar_;
+        if (popup.rightJustified && !rightPart) {
+            // Not the corner: a maximized inner window puts its own buttons there.
+            rightPart = true;
+            // Owned by this window, so that it outlives the bar.
+            auto* style = new menuBarStyle();
+            style->setParent(this);
+            bar->setStyle(style);
+            bar->addSeparator();
         }
         QMenu* menu = bar->addMenu(QString::fromStdString(popup.caption));
         for (const menuEntry& entry : popup.entries) {

@@ -14,7 +14,6 @@
 
 class QAction;
 class QMdiArea;
-class QMenuBar;
 
 namespace orlun {
 
@@ -34,7 +33,7 @@ public:
     struct popupMenu {
         std::string caption;
         std::vector<menuEntry> entries;
-        bool rightJustified = false; // stands at the right end of the menu bar
+        bool rightJustified = false; // this menu and those after it stand at the right end of the menu bar
     };
     struct accelerator {
         QKeySequence key;
@@ -74,7 +73,6 @@ protected:
 
 private:
     QMdiArea* mdiArea_;
-    QMenuBar* rightMenuBar_ = nullptr;
     std::map<int, QAction*> menuActions_;
     std::map<int, menuItemListener> menuItemListeners_;
     std::vector<std::function<void()>> showListeners_;

@@ -5,29 +5,21 @@
 
 #include <QCheckBox>
 
-#include "control.h"
+#include "captionedButton.h"
 
 namespace orlun {
 
-class containerWindow;
-
-class checkButton : public QCheckBox, public control {
+class checkButton : public captionedButton<QCheckBox> {
     Q_OBJECT
 public:
-    enum class checkState { unchecked, checked };
+    using checkState = state;
 
     explicit checkButton(containerWindow* container, const std::string& text = {});
 
     // setChecked(bool) and setVisible(bool) are the widget's own.
     bool getChecked() const { return isChecked(); }
-    void setCheckedState(checkState state) { setChecked(state == checkState::checked); }
-    checkState getCheckedState() const { return isChecked() ? checkState::checked : checkState::unchecked; }
-
-    void setText(const std::string& text);
-    std::string getText() const;
-
-protected:
-    QSize defaultPixelSize() const override; // 48 x 10 units
+    void setCheckedState(checkState s) { setState(s); }
+    checkState getCheckedState() const { return getState(); }
 };
 
 } // namespace orlun

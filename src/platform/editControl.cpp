@@ -1,5 +1,7 @@
 #include "editControl.h"
 
+#include <limits>
+
 #include "containerWindow.h"
 #include "dialogUnits.h"
 
@@ -8,6 +10,8 @@ namespace orlun {
 editControl::editControl(containerWindow* container, const std::string& text)
     : QLineEdit(container ? container->containerWidget() : nullptr), control(this)
 {
+    // Qt's default of 32767 characters would cut longer texts of a fact file on an unchanged OK.
+    setMaxLength(std::numeric_limits<int>::max());
     setText(text);
     applyGeometry();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A one-line edit field.
+// A one-line edit field. It takes a text of any length.
 
 #include <string>
 

@@ -6,27 +6,19 @@
 
 #include <QRadioButton>
 
-#include "control.h"
+#include "captionedButton.h"
 
 namespace orlun {
 
-class containerWindow;
-
-class radioButton : public QRadioButton, public control {
+class radioButton : public captionedButton<QRadioButton> {
     Q_OBJECT
 public:
-    enum class radioState { unchecked, checked };
+    using radioState = state;
 
     explicit radioButton(containerWindow* container, const std::string& text = {});
 
-    void setRadioState(radioState state) { setChecked(state == radioState::checked); }
-    radioState getRadioState() const { return isChecked() ? radioState::checked : radioState::unchecked; }
-
-    void setText(const std::string& text);
-    std::string getText() const;
-
-protected:
-    QSize defaultPixelSize() const override; // 48 x 10 units
+    void setRadioState(radioState s) { setState(s); }
+    radioState getRadioState() const { return getState(); }
 };
 
 } // namespace orlun

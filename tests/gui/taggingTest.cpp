@@ -7,6 +7,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "../core/taggingTesting.h"
 #include "guiTestSupport.h"
 #include "messageForm.h"
 #include "projectMenu.h"
@@ -46,39 +47,12 @@ boxStates statesOf(QWidget* dialog)
             box(dialog, clearFactsCaption)->isChecked()};
 }
 
-// A line of the tagging pass or of its condition matching.
-bool isPassLine(const std::string& line)
-{
-    for (const char* prefix : {"Matching object: ", "Matching rule: ", "Store match ", "No match ", "Match of Rule ",
-                               "ERROR: Match of Rule ", "Try Condition ", "Fact with CF ", "Threshold passed",
-                               "Running AND mode.", "Running OR mode.", "AW: "})
-        if (line.starts_with(prefix))
-            return true;
-    return false;
-}
-
-// The derived slots of every object in storage order, as "name=value:cf".
-std::string derivedSlots(const data_accessLayer& dal)
-{
-    std::string out;
-    dal.loop_frame([&](symbol, const std::vector<slot>& frameSlots) {
-        for (const slot& s : frameSlots)
-            if (s.type() == slot_type::derived)
-                out += (out.empty() ? "" : " ") + s.name().str() + "=" + s.value().str() + ":" + textForm::real(s.cf());
-        return true;
-    });
-    return out;
-}
-
-std::string dumpLine(const char* object, const char* domain, const char* tag, const char* rule, const char* factor)
-{
-    return std::string("ObjectID: ") + object + ", Domain: " + domain + ", Tag: " + tag + ", RuleName: " + rule +
-           ", WeightedRelevanceFactor: " + factor;
-}
-
-const std::string oldMatch = dumpLine("apple1", "fruit", "old", "oldRule", "0.25");
-const std::string redMatch = dumpLine("apple1", "fruit", "apple", "redRule", "0.45");
-const std::string ripeMatch = dumpLine("apple1", "state", "ready", "ripeRule", "1.0");
+using taggingTesting::derivedSlots;
+using taggingTesting::dumpLine;
+using taggingTesting::isPassLine;
+using taggingTesting::oldMatch;
+using taggingTesting::redMatch;
+using taggingTesting::ripeMatch;
 
 struct taggingFixture : guiTest::taskWindowSession {
     std::shared_ptr<data_factFile> dal;
@@ -94,13 +68,7 @@ struct taggingFixture : guiTest::taskWindowSession {
     void fillKnowledgeBase()
     {
         dal = useKnowledgeBase();
-        dal->append_frame("apple1", {slot(fact("colour", "red"), 0.9, slot_type::native),
-                                     slot(fact("ripe", "yes"), 1.0, slot_type::derived)});
-        dal->add_rule("redRule", rule_body("fruit", "apple", "red ones", {condition(fact("colour", "red"), 0.5, 1.0)},
-                                           0.5, mode_type::and_mode));
-        dal->add_rule("ripeRule", rule_body("state", "ready", "", {condition(fact("ripe", "yes"), 0.5, 1.0)}, 1.0,
-                                            mode_type::and_mode));
-        dal->add_match("apple1", "fruit", "old", "oldRule", 0.25);
+        taggingTesting::fillExample(*dal);
         newLines();
     }
 
