@@ -2,6 +2,7 @@
 // slots over a vocabulary of 10^4 names and values, and 10^5 rules.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <memory>
@@ -63,11 +64,15 @@ knowledgeBase& kb()
     return instance;
 }
 
+// Peak resident memory, and the heap in use now: slot lists that grow leave
+// their old blocks free in the allocator, counted in the first but not the second.
 void reportMemory(benchmark::State& state)
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peakMiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    const struct mallinfo2 heap = mallinfo2();
+    state.counters["heapInUseMiB"] = static_cast<double>(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
 }
 
 void get_frame(benchmark::State& state)
