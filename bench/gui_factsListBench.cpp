@@ -28,6 +28,7 @@
 #include "projectMenu.h"
 #include "stdioStream.h"
 #include "taskWindow.h"
+#include "guiBenchmarkMain.h"
 
 namespace {
 
@@ -157,11 +158,5 @@ BENCHMARK(objectDialogOk)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillis
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks(argc, argv);
 }

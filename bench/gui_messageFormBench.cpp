@@ -7,6 +7,7 @@
 #include "applicationWindow.h"
 #include "messageForm.h"
 #include "stdioStream.h"
+#include "guiBenchmarkMain.h"
 
 namespace {
 
@@ -35,11 +36,5 @@ BENCHMARK(writeMillionLines)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runGuiBenchmarks(argc, argv);
 }
