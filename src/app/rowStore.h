@@ -1,8 +1,8 @@
 #pragma once
 // The rows of a list dialog: entries (slots or conditions) keyed by the name and
 // value of their fact, in the order they came in, at most one row per key. The
-// dialog finds a row again by the texts of its list line, so lookups take the
-// line read back as columns; only a line of exactly two columns can match.
+// dialog finds a row again by the columns its list line was added from (name
+// and value), so lookups take those two columns; any other count matches nothing.
 
 #include <cstddef>
 #include <functional>
