@@ -37,6 +37,27 @@ void data_factFile::saveAs(const std::string& fileName)
     save();
 }
 
+void data_factFile::appendContent(factFileContent content)
+{
+    const std::size_t frames = frames_.size(), rules = rules_.size(), matches = matches_.size();
+    try {
+        for (auto& [objectID, slots] : content.frames)
+            append_frame(objectID, std::move(slots));
+        for (auto& [ruleName, body] : content.rules)
+            add_rule(ruleName, std::move(body));
+        for (const auto& m : content.matches)
+            matches_.pushBack(m);
+    } catch (...) {
+        while (frames_.size() > frames)
+            frames_.popBack();
+        while (rules_.size() > rules)
+            rules_.popBack();
+        while (matches_.size() > matches)
+            matches_.popBack();
+        throw;
+    }
+}
+
 void data_factFile::append_frame(symbol objectID, std::vector<slot> slots)
 {
     // Held for long: no spare capacity.

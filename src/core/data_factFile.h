@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data_accessLayer.h"
+#include "factFileContent.h"
 #include "keyedSequence.h"
 #include "matchSequence.h"
 
@@ -39,6 +40,10 @@ public:
     void delete_derived_facts() override;
     void save() override;
     void saveAs(const std::string& fileName) override;
+
+    // Adds every record of a file after those held, or, when memory runs out
+    // midway, none.
+    void appendContent(factFileContent content);
 
     std::size_t frameCount() const { return frames_.size(); }
     std::size_t ruleCount() const { return rules_.size(); }

@@ -1,12 +1,11 @@
 #include "factFileReader.h"
 
-#include <memory>
 #include <span>
 #include <vector>
 
-#include "readError.h"
+#include "decodedText.h"
+#include "memoryBytes.h"
 #include "termLexer.h"
-#include "textDecoder.h"
 
 namespace orlun {
 
@@ -72,7 +71,7 @@ private:
 // makes its symbols once the record is complete.
 class recordParser {
 public:
-    recordParser(std::string_view text, const std::string& fileName) : lex_(text, fileName) {}
+    recordParser(decodedText& text, const std::string& fileName) : lex_(text, fileName) {}
 
     factFileContent all()
     {
@@ -250,39 +249,16 @@ private:
 
 } // namespace
 
-factFileContent factFileReader::read(std::string_view bytes, const std::string& fileName)
+factFileContent factFileReader::read(byteSource& bytes, const std::string& fileName)
 {
-    const auto encoding = textDecoder::detect(bytes);
-    const std::string_view text = bytes.substr(textDecoder::markSize(encoding));
-    switch (encoding) {
-    case textDecoder::encoding::utf16le: {
-        // Read as the UTF-8 it turns into: the characters, and so the line and
-        // column of any fault, stay the same.
-        const auto utf8 = std::make_unique_for_overwrite<char[]>(text.size() / 2 * 3);
-        const auto [written, invalidAt] = textDecoder::utf16leToUtf8(text, utf8.get());
-        const std::string_view converted(utf8.get(), written);
-        if (invalidAt != std::string_view::npos)
-            throw termLexer::errorAt(converted, converted.data() + written, readError::invalidTerm, fileName,
-                                     "unpaired UTF-16 surrogate");
-        if (text.size() % 2)
-            throw termLexer::errorAt(converted, converted.data() + written, readError::unexpectedEnd, fileName,
-                                     "the last UTF-16 code unit lacks a byte");
-        return recordParser(converted, fileName).all();
-    }
-    case textDecoder::encoding::utf8:
-        return parse(text, fileName);
-    case textDecoder::encoding::windows1252:
-        break;
-    }
-    return recordParser(textDecoder::windows1252(text), fileName).all();
+    decodedText text(bytes, fileName);
+    return recordParser(text, fileName).all();
 }
 
-factFileContent factFileReader::parse(std::string_view text, const std::string& fileName)
+factFileContent factFileReader::read(std::string_view bytes, const std::string& fileName)
 {
-    const std::size_t bad = textDecoder::invalidUtf8(text);
-    if (bad != std::string_view::npos)
-        throw termLexer::errorAt(text, text.data() + bad, readError::invalidTerm, fileName, "invalid UTF-8");
-    return recordParser(text, fileName).all();
+    memoryBytes source(bytes);
+    return read(source, fileName);
 }
 
 } // namespace orlun

@@ -6,16 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "byteSource.h"
 #include "factFileContent.h"
 
 namespace orlun {
 
 class factFileReader {
 public:
-    // bytes: the whole file, its byte order mark included.
+    // bytes: the whole file, its byte order mark included. The reading stops
+    // at the first fault.
+    static factFileContent read(byteSource& bytes, const std::string& fileName);
     static factFileContent read(std::string_view bytes, const std::string& fileName);
-    // text: UTF-8 without a mark.
-    static factFileContent parse(std::string_view text, const std::string& fileName);
 };
 
 } // namespace orlun

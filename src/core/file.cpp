@@ -1,21 +1,57 @@
 #include "file.h"
 
+#include <cerrno>
+#include <new>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "factFileReader.h"
 #include "factFileWriter.h"
-#include "fileBytes.h"
+#include "fileError.h"
+#include "readError.h"
 #include "replacementFile.h"
 
 namespace orlun {
 
-void file::consult(const std::string& fileName, data_accessLayer& kb)
+namespace {
+
+// The reading's buffers and texts have been freed into the allocator, which
+// would keep them for the process: they go back to the system.
+struct memoryReturned {
+    ~memoryReturned()
+    {
+#if defined(__GLIBC__)
+        ::malloc_trim(0);
+#endif
+    }
+};
+
+} // namespace
+
+void file::consult(const std::string& fileName, data_factFile& kb, const inputFile::readCall& read)
 {
-    factFileContent content = factFileReader::read(fileBytes(fileName).bytes(), fileName);
-    for (auto& [objectID, slots] : content.frames)
-        kb.append_frame(objectID, std::move(slots));
-    for (auto& [ruleName, body] : content.rules)
-        kb.add_rule(ruleName, std::move(body));
-    for (const auto& m : content.matches)
-        kb.add_match(m.objectID, m.domain, m.tag, m.ruleName, m.weightedRelevanceFactor);
+    const memoryReturned atTheEnd;
+    try {
+        symbol::provisional interned;
+        {
+            inputFile source(fileName, read);
+            factFileContent content;
+            try {
+                content = factFileReader::read(source, fileName);
+            } catch (const readError&) {
+                // A change explains the fault better than the text does.
+                source.checkUnchanged();
+                throw;
+            }
+            source.checkUnchanged();
+            kb.appendContent(std::move(content));
+        }
+        interned.keep();
+    } catch (const std::bad_alloc&) {
+        throw fileError(fileError::cannotRead, fileName, ENOMEM, "consult");
+    }
 }
 
 void file::save(const std::string& fileName, const data_accessLayer& kb)

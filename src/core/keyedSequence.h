@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -44,22 +45,23 @@ public:
         clear();
     }
 
+    // Adding changes nothing when memory runs out.
     void pushBack(symbol key, Data data)
     {
         detachCursors();
-        record* r = new record(key, std::move(data));
+        record* r = indexed(key, std::move(data), false);
         linkBack(r);
-        index_[key].push_back(r);
     }
 
     void pushFront(symbol key, Data data)
     {
         detachCursors();
-        record* r = new record(key, std::move(data));
+        record* r = indexed(key, std::move(data), true);
         linkFront(r);
-        auto& ofKey = index_[key];
-        ofKey.insert(ofKey.begin(), r);
     }
+
+    // Removes the last record. It needs no memory while no enumeration is under way.
+    void popBack() { erase(tail_); }
 
     record* firstWithKey(symbol key) const
     {
@@ -229,15 +231,18 @@ private:
             return r;
         }
 
+        // Copies first: a copy that fails leaves the enumeration on the links.
         void detach()
         {
             if (detached_)
                 return;
-            detached_ = true;
-            for (record* r = ahead_; r; r = r->next) {
+            std::vector<record*> ahead;
+            for (record* r = ahead_; r; r = r->next)
+                ahead.push_back(r);
+            for (record* r : ahead)
                 ++r->holders;
-                copied_.push_back(r);
-            }
+            copied_ = std::move(ahead);
+            detached_ = true;
         }
 
     private:
@@ -248,6 +253,22 @@ private:
         std::vector<record*> copied_; // each held until taken
         std::size_t taken_ = 0;
     };
+
+    // A new record, already in the index (first or last of its key), not yet linked.
+    record* indexed(symbol key, Data data, bool first)
+    {
+        auto made = std::unique_ptr<record>(new record(key, std::move(data)));
+        auto [at, added] = index_.try_emplace(key);
+        auto& ofKey = at->second;
+        try {
+            ofKey.insert(first ? ofKey.begin() : ofKey.end(), made.get());
+        } catch (...) {
+            if (added)
+                index_.erase(at);
+            throw;
+        }
+        return made.release();
+    }
 
     static void release(record* r)
     {

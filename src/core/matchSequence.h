@@ -14,14 +14,25 @@ namespace orlun {
 
 class matchSequence {
 public:
+    // Adding changes nothing when memory runs out.
     void pushBack(const matchRecord& m)
     {
         if (chunks_.empty() || chunks_.back()->size() == chunkSize) {
-            chunks_.push_back(std::make_shared<chunk>());
-            chunks_.back()->reserve(chunkSize);
+            auto fresh = std::make_shared<chunk>();
+            fresh->reserve(chunkSize);
+            chunks_.push_back(std::move(fresh));
         }
         chunks_.back()->push_back(m);
         ++size_;
+    }
+
+    // Removes the last match.
+    void popBack()
+    {
+        chunks_.back()->pop_back();
+        if (chunks_.back()->empty())
+            chunks_.pop_back();
+        --size_;
     }
 
     void clear()

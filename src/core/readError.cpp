@@ -16,6 +16,21 @@ std::string messageOf(const char* description, const std::string& fileName, std:
 
 } // namespace
 
+readError readError::at(std::string_view text, const char* place, const char* description,
+                        const std::string& fileName, std::string detail)
+{
+    std::size_t line = 1, column = 1;
+    for (const char* p = text.data(); p < place; ++p) {
+        if (*p == '\n') {
+            ++line;
+            column = 1;
+        } else if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) { // not a continuation byte
+            ++column;
+        }
+    }
+    return readError(description, fileName, line, column, std::move(detail));
+}
+
 readError::readError(const char* description, std::string fileName, std::size_t line, std::size_t column,
                      std::string detail)
     : error(messageOf(description, fileName, line, column, detail), "file", "consult"), description_(description),

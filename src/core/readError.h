@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "error.h"
 
@@ -20,6 +21,10 @@ public:
 
     readError(const char* description, std::string fileName, std::size_t line, std::size_t column,
               std::string detail = {});
+
+    // The error at a place of UTF-8 text: line and column count characters up to it.
+    static readError at(std::string_view text, const char* place, const char* description,
+                        const std::string& fileName, std::string detail);
 
     const std::string& description() const { return description_; }
     const std::string& fileName() const { return fileName_; }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <new>
 
 #include <absl/container/flat_hash_set.h>
 #include <absl/hash/hash.h>
@@ -75,6 +76,9 @@ struct internTable {
     std::deque<std::string> texts;
     absl::flat_hash_set<entry, entryHash, entryEqual> index;
 
+    // The empty text comes first and stays for ever.
+    internTable() { intern({}, symbol::hashOf({})); }
+
     const std::string* intern(std::string_view text, std::size_t hash) { return intern(probe{text, shortKey(text), hash}); }
 
     const std::string* intern(const probe& p)
@@ -83,8 +87,30 @@ struct internTable {
         if (found != index.end())
             return found->text;
         const std::string* made = &texts.emplace_back(p.text);
-        index.insert(entry{p.key, made});
+        try {
+            index.insert(entry{p.key, made});
+        } catch (...) {
+            texts.pop_back();
+            throw;
+        }
         return made;
+    }
+
+    // The newest texts go first, so the table stays as it was before them.
+    void dropSince(std::size_t mark)
+    {
+        while (texts.size() > mark) {
+            const std::string& text = texts.back();
+            index.erase(probe{text, shortKey(text), symbol::hashOf(text)});
+            texts.pop_back();
+        }
+        if (index.size() < index.capacity() / 4) {
+            try {
+                index.rehash(0);
+            } catch (const std::bad_alloc&) {
+                // Then it stays as large as it was.
+            }
+        }
     }
 };
 
@@ -105,6 +131,16 @@ symbol::symbol()
 symbol::symbol(std::string_view text) : text_(table().intern(text, hashOf(text))) {}
 
 symbol::symbol(std::string_view text, std::size_t hash) : text_(table().intern(text, hash)) {}
+
+symbol::provisional::provisional() : mark_(table().texts.size()) {}
+
+symbol::provisional::~provisional()
+{
+    if (!kept_)
+        table().dropSince(mark_);
+}
+
+std::size_t symbol::count() { return table().texts.size(); }
 
 std::size_t symbol::hashOf(std::string_view text) { return absl::Hash<std::string_view>()(text); }
 

@@ -26,6 +26,24 @@ public:
     static void make(std::span<const std::string_view> texts, std::span<const std::size_t> hashes,
                      std::span<symbol> out);
 
+    // Drops the texts interned while it lives, unless kept: for a reading that
+    // may fail, whose symbols nothing holds once it has failed.
+    class provisional {
+    public:
+        provisional();
+        ~provisional();
+        provisional(const provisional&) = delete;
+        provisional& operator=(const provisional&) = delete;
+        void keep() { kept_ = true; }
+
+    private:
+        std::size_t mark_;
+        bool kept_ = false;
+    };
+
+    // How many texts are interned.
+    static std::size_t count();
+
     const std::string& str() const { return *text_; }
     std::string_view view() const { return *text_; }
     bool empty() const { return text_->empty(); }

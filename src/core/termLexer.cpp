@@ -34,31 +34,36 @@ int hexValue(char32_t c)
 
 std::string quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
+// A word found where another was expected, quoted; a long one only by its
+// start, so that the message stays short.
+std::string excerpt(std::string_view word)
+{
+    constexpr std::size_t shown = 40;
+    if (word.size() <= shown)
+        return quote(word);
+    return quote(std::string(word.substr(0, shown)) + "\u2026");
+}
+
 } // namespace
 
-termLexer::termLexer(std::string_view text, const std::string& fileName)
-    : text_(text), p_(text.data()), end_(text.data() + text.size()), fileName_(fileName)
+termLexer::termLexer(decodedText& text, const std::string& fileName)
+    : text_(text), p_(text.begin()), end_(text.end()), fileName_(fileName)
 {
 }
 
-readError termLexer::errorAt(std::string_view text, const char* at, const char* description,
-                             const std::string& fileName, std::string detail)
+bool termLexer::more()
 {
-    std::size_t line = 1, column = 1;
-    for (const char* p = text.data(); p < at; ++p) {
-        if (*p == '\n') {
-            ++line;
-            column = 1;
-        } else if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) { // not a continuation byte
-            ++column;
-        }
-    }
-    return readError(description, fileName, line, column, std::move(detail));
+    if (!text_.more())
+        return false;
+    end_ = text_.end();
+    return true;
 }
 
 void termLexer::failAt(const char* at, const char* description, std::string detail)
 {
-    throw errorAt(text_, at, description, fileName_, std::move(detail));
+    const char* begin = text_.begin();
+    throw readError::at({begin, static_cast<std::size_t>(end_ - begin)}, at, description, fileName_,
+                        std::move(detail));
 }
 
 void termLexer::fail(const char* description, std::string detail)
@@ -68,20 +73,20 @@ void termLexer::fail(const char* description, std::string detail)
 
 void termLexer::skipLayoutSlowly()
 {
-    while (p_ < end_) {
+    while (within(p_)) {
         const char32_t c = at(p_);
         if (isLayout(c)) {
             ++p_;
         } else if (c == '%') {
-            while (p_ < end_ && at(p_) != '\n')
+            while (within(p_) && at(p_) != '\n')
                 ++p_;
         } else if (c == '/') {
             const char* start = p_;
-            if (left(p_) < 2 || at(p_, 1) != '*')
+            if (!hasBytes(p_, 2) || at(p_, 1) != '*')
                 failAt(start, readError::wrongComment, "a comment starts with \"/*\"");
             p_ += 2;
             for (;;) {
-                if (left(p_) < 2)
+                if (!hasBytes(p_, 2))
                     failAt(start, readError::wrongComment, "this comment has no \"*/\"");
                 if (at(p_) == '*' && at(p_, 1) == '/')
                     break;
@@ -100,9 +105,9 @@ void termLexer::expectFailed(char c)
     fail(readError::invalidTerm, "expected " + quote(std::string_view(&c, 1)));
 }
 
-const char* termLexer::wordEnd(const char* from) const
+const char* termLexer::wordEnd(const char* from)
 {
-    while (from < end_ && isWordChar(at(from)))
+    while (within(from) && isWordChar(at(from)))
         ++from;
     return from;
 }
@@ -128,22 +133,25 @@ std::size_t termLexer::oneOf(std::initializer_list<std::string_view> choices)
         }
         ++index;
     }
-    failAt(start, readError::wrongKeyword, expected() + ", found " + quote(std::string_view(start, stop)));
+    failAt(start, readError::wrongKeyword, expected() + ", found " + excerpt(std::string_view(start, stop)));
 }
 
-const char* termLexer::quoteOrBackslash(const char* q) const
+const char* termLexer::quoteOrBackslash(const char* q)
 {
+    do {
 #ifdef __SSE2__
-    for (; end_ - q >= 16; q += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
-                                                         _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))));
-        if (found)
-            return q + std::countr_zero(static_cast<unsigned>(found));
-    }
+        for (; end_ - q >= 16; q += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+            const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                                             _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))));
+            if (found)
+                return q + std::countr_zero(static_cast<unsigned>(found));
+        }
 #endif
-    while (q < end_ && *q != '"' && *q != '\\')
-        ++q;
+        for (; q < end_; ++q)
+            if (*q == '"' || *q == '\\')
+                return q;
+    } while (more());
     return q;
 }
 
@@ -172,7 +180,7 @@ std::string_view termLexer::quoted()
         }
         if (at(q) == '"')
             break;
-        if (left(q) < 2) {
+        if (!hasBytes(q, 2)) {
             p_ = end_;
             fail(readError::unexpectedEnd, "incomplete escape");
         }
@@ -189,7 +197,7 @@ std::string_view termLexer::quoted()
             if (c >= 0xDC00 && c <= 0xDFFF)
                 failAt(q, readError::invalidTerm, "unpaired surrogate escape");
             if (c >= 0xD800 && c <= 0xDBFF) {
-                const bool lowFollows = left(q) >= 8 && at(q, 6) == '\\' && at(q, 7) == 'u';
+                const bool lowFollows = hasBytes(q, 8) && at(q, 6) == '\\' && at(q, 7) == 'u';
                 const char32_t low = lowFollows ? hexEscape(q + 6) : 0;
                 if (low < 0xDC00 || low > 0xDFFF)
                     failAt(q, readError::invalidTerm, "unpaired surrogate escape");
@@ -216,7 +224,7 @@ char32_t termLexer::hexEscape(const char* at)
     // reported before the end, whatever the width of the characters after it.
     char32_t c = 0;
     for (std::size_t i = 2; i < 6; ++i) {
-        if (left(at) <= i)
+        if (!hasBytes(at, i + 1))
             failAt(end_, readError::unexpectedEnd, "incomplete \\u escape");
         const int digit = hexValue(this->at(at, i));
         if (digit < 0)
@@ -243,7 +251,7 @@ double termLexer::real()
     const bool negative = first == '-';
     if (first == '-' || first == '+')
         ++q;
-    if (q < end_ && isWordStart(at(q))) {
+    if (within(q) && isWordStart(at(q))) {
         const char* wordStart = q;
         q = wordEnd(q);
         double value = 0;
@@ -251,27 +259,25 @@ double termLexer::real()
             value = std::numeric_limits<double>::infinity();
         } else if (std::string_view(wordStart, q) == "nan") {
             std::uint64_t payload = std::uint64_t{1} << 51;
-            if (q < end_ && at(q) == '(') {
+            if (within(q) && at(q) == '(') {
                 const char* open = q;
-                if (left(q) < 4 || at(q, 1) != '0' || at(q, 2) != 'x')
+                if (!hasBytes(q, 4) || at(q, 1) != '0' || at(q, 2) != 'x')
                     failAt(open, readError::invalidTerm, "a NaN payload is written nan(0xHEX)");
                 q += 3;
                 payload = 0;
                 const char* digits = q;
-                for (int digit; q < end_ && (digit = hexValue(at(q))) >= 0; ++q) {
+                for (int digit; within(q) && (digit = hexValue(at(q))) >= 0; ++q) {
                     if (payload >> 52)
                         break;
                     payload = payload * 16 + static_cast<std::uint64_t>(digit);
                 }
-                if (q == digits || payload == 0 || payload >> 52 || q >= end_ || at(q) != ')')
+                if (q == digits || payload == 0 || payload >> 52 || !within(q) || at(q) != ')')
                     failAt(open, readError::invalidTerm, "a NaN payload is 1 to 52 bits, written nan(0xHEX)");
                 ++q;
             }
             value = std::bit_cast<double>((std::uint64_t{0x7FF} << 52) | payload);
         } else {
-            std::string found;
-            found.assign(wordStart, q);
-            failAt(wordStart, readError::wrongKeyword, "expected a number, found " + quote(found));
+            failAt(wordStart, readError::wrongKeyword, "expected a number, found " + excerpt({wordStart, q}));
         }
         p_ = q;
         return negative ? -value : value;
@@ -280,23 +286,23 @@ double termLexer::real()
     const char* digits = q;
     auto skipDigits = [&] {
         const char* from = q;
-        while (q < end_ && isDigit(at(q)))
+        while (within(q) && isDigit(at(q)))
             ++q;
         return q > from;
     };
     bool valid = skipDigits();
-    if (valid && q < end_ && at(q) == '.') {
+    if (valid && within(q) && at(q) == '.') {
         ++q;
         valid = skipDigits();
     }
-    if (valid && q < end_ && (at(q) == 'e' || at(q) == 'E')) {
+    if (valid && within(q) && (at(q) == 'e' || at(q) == 'E')) {
         ++q;
-        if (q < end_ && (at(q) == '+' || at(q) == '-'))
+        if (within(q) && (at(q) == '+' || at(q) == '-'))
             ++q;
         valid = skipDigits();
     }
     if (!valid) {
-        if (q == end_)
+        if (!within(q))
             failAt(end_, readError::unexpectedEnd, "incomplete number");
         failAt(q, readError::invalidTerm, "expected a number");
     }

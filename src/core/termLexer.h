@@ -2,20 +2,21 @@
 // Reads the tokens of the term form from UTF-8 text: words, quoted texts,
 // reals and punctuation, with white space, "%" line comments and "/* */"
 // comments allowed between any two tokens. Each fault raises a readError at
-// its place. The text must be valid UTF-8 (the reader sees to that first).
+// its place. The text is decoded as the tokens need it.
 
 #include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
+#include "decodedText.h"
 #include "readError.h"
 
 namespace orlun {
 
 class termLexer {
 public:
-    termLexer(std::string_view text, const std::string& fileName);
+    termLexer(decodedText& text, const std::string& fileName);
 
     // True when only white space and comments are left.
     bool atEnd()
@@ -45,8 +46,8 @@ public:
     std::size_t oneOf(std::initializer_list<std::string_view> choices);
     void keyword(std::string_view expected) { oneOf({expected}); }
 
-    // A quoted text with its escapes resolved. The view lies in the text read
-    // unless quotedWasCopied(): then it lasts until the next call.
+    // A quoted text with its escapes resolved. The view lies in the text read,
+    // which never moves, unless quotedWasCopied(): then it lasts until the next call.
     std::string_view quoted();
     bool quotedWasCopied() const { return copied_; }
 
@@ -57,10 +58,6 @@ public:
     // Raises at the start of the token that peek() last looked at.
     [[noreturn]] void fail(const char* description, std::string detail);
 
-    // The error at a place of text: line and column count characters up to it.
-    static readError errorAt(std::string_view text, const char* at, const char* description,
-                             const std::string& fileName, std::string detail);
-
 private:
     // Most tokens follow one another directly or after one blank.
     void skipLayout()
@@ -70,19 +67,29 @@ private:
         skipLayoutSlowly();
     }
     void skipLayoutSlowly();
+    // Whether the text goes on at p, decoding more of it if need be.
+    bool within(const char* p)
+    {
+        while (p >= end_)
+            if (!more())
+                return false;
+        return true;
+    }
+    // Whether at least n bytes are there from p on, decoding more if need be.
+    bool hasBytes(const char* p, std::size_t n) { return within(p + n - 1); }
+    bool more();
     [[noreturn]] void expectFailed(char c);
     char32_t at(const char* p, std::size_t k = 0) const { return static_cast<unsigned char>(p[k]); }
-    std::size_t left(const char* p) const { return static_cast<std::size_t>(end_ - p); }
-    const char* wordEnd(const char* from) const;
+    const char* wordEnd(const char* from);
     // The first '"' or '\\' from q on, or the end.
-    const char* quoteOrBackslash(const char* q) const;
+    const char* quoteOrBackslash(const char* q);
     [[noreturn]] void failAt(const char* at, const char* description, std::string detail);
     char32_t hexEscape(const char* at);
     double number(const char* from, const char* to);
 
-    std::string_view text_;
+    decodedText& text_;
     const char* p_;
-    const char* end_;
+    const char* end_; // of what has been decoded so far
     const std::string& fileName_;
     std::string scratch_;
     bool copied_ = false;

@@ -165,11 +165,26 @@ void textDecoder::appendUtf8(std::string& out, char32_t c)
 
 std::string textDecoder::windows1252(std::string_view bytes)
 {
-    std::string text;
-    text.reserve(bytes.size());
-    for (unsigned char b : bytes)
-        appendUtf8(text, b >= 0x80 && b < 0xA0 ? cp1252High[b - 0x80] : b);
+    std::string text(3 * bytes.size(), '\0');
+    text.resize(static_cast<std::size_t>(windows1252(bytes, text.data()) - text.data()));
     return text;
+}
+
+char* textDecoder::windows1252(std::string_view bytes, char* out)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    for (std::size_t i = 0; i < n;) {
+        if (i + 8 <= n && eightAscii(s + i)) {
+            std::memcpy(out, s + i, 8);
+            out += 8;
+            i += 8;
+            continue;
+        }
+        const unsigned char b = s[i++];
+        out = putUtf8(out, b >= 0x80 && b < 0xA0 ? cp1252High[b - 0x80] : b);
+    }
+    return out;
 }
 
 } // namespace orlun

@@ -33,6 +33,8 @@ public:
     // Windows-1252 to UTF-8: every byte is one character; the five bytes that
     // the code page leaves undefined are the C1 control characters of their value.
     static std::string windows1252(std::string_view bytes);
+    // The same into out, which has room for 3 bytes per byte; gives the end.
+    static char* windows1252(std::string_view bytes, char* out);
 };
 
 } // namespace orlun

@@ -8,31 +8,58 @@
 #include "data_factFile.h"
 #include "factFileReader.h"
 #include "factFileTesting.h"
+#include "memoryBytes.h"
 #include "readError.h"
 #include "textDecoder.h"
 #include "textForm.h"
+#include "trickleBytes.h"
 
 using namespace orlun;
 using namespace factFileTesting;
 
 namespace {
 
+std::string textOf(const factFileContent& content)
+{
+    data_factFile kb("kb.txt");
+    for (const auto& [id, slots] : content.frames)
+        kb.append_frame(id, slots);
+    for (const auto& [name, body] : content.rules)
+        kb.add_rule(name, body);
+    for (const auto& m : content.matches)
+        kb.add_match(m.objectID, m.domain, m.tag, m.ruleName, m.weightedRelevanceFactor);
+    return factFileTesting::textOf(kb);
+}
+
+// The records read, or the error's message.
+std::string outcomeOf(byteSource& bytes)
+{
+    try {
+        return textOf(factFileReader::read(bytes, "kb.txt"));
+    } catch (const readError& e) {
+        return e.what();
+    }
+}
+
+// Reads the bytes as they are; bytes that come a few at a time, whatever
+// tokens, escapes and sequences that cuts, must read the same.
+factFileContent read(const std::string& bytes)
+{
+    memoryBytes whole(bytes);
+    const std::string expected = outcomeOf(whole);
+    for (std::size_t most : {1, 2, 7}) {
+        orlunTest::trickleBytes trickled(bytes, most, static_cast<unsigned>(most));
+        EXPECT_EQ(outcomeOf(trickled), expected) << "at most " << most << " bytes a read: " << bytes;
+    }
+    return factFileReader::read(bytes, "kb.txt");
+}
+
 // Reads the text both as UTF-8 (with its mark) and as UTF-16LE; both must agree.
 factFileContent parse(std::string_view text)
 {
-    const auto fromUtf8 = factFileReader::read("\xEF\xBB\xBF" + std::string(text), "kb.txt");
-    const auto fromUtf16 = factFileReader::read(utf16le(text), "kb.txt");
-    data_factFile a("a"), b("b");
-    for (const auto* content : {&fromUtf8, &fromUtf16}) {
-        auto& kb = content == &fromUtf8 ? a : b;
-        for (const auto& [id, slots] : content->frames)
-            kb.append_frame(id, slots);
-        for (const auto& [name, body] : content->rules)
-            kb.add_rule(name, body);
-        for (const auto& m : content->matches)
-            kb.add_match(m.objectID, m.domain, m.tag, m.ruleName, m.weightedRelevanceFactor);
-    }
-    EXPECT_EQ(textOf(a), textOf(b));
+    const auto fromUtf8 = read("\xEF\xBB\xBF" + std::string(text));
+    const auto fromUtf16 = read(utf16le(text));
+    EXPECT_EQ(textOf(fromUtf8), textOf(fromUtf16));
     return fromUtf8;
 }
 
@@ -41,7 +68,7 @@ readError errorOf(std::string_view text)
 {
     auto attempt = [](const std::string& bytes) -> readError {
         try {
-            factFileReader::read(bytes, "kb.txt");
+            read(bytes);
         } catch (const readError& e) {
             return e;
         }
@@ -70,7 +97,7 @@ std::string onlyObjectID(std::string_view quoted)
 readError readingError(const std::string& bytes)
 {
     try {
-        factFileReader::read(bytes, "kb.txt");
+        read(bytes);
     } catch (const readError& e) {
         return e;
     }
@@ -220,6 +247,33 @@ TEST(factFileReader, faultsRaiseTheirErrorAtTheirPosition)
         expectError(errorOf(r.input), r);
 }
 
+// A word out of place is quoted in the message, a long one by its start only,
+// so that the message stays short however long the word.
+TEST(factFileReader, aLongWordIsQuotedByItsStartOnly)
+{
+    const struct {
+        std::size_t length;
+        std::string shown;
+    } words[] = {
+        {40, std::string(40, 'w')},
+        {41, std::string(40, 'w') + "\u2026"},
+        {1000000, std::string(40, 'w') + "\u2026"},
+    };
+    for (const auto& w : words) {
+        const std::string word(w.length, 'w');
+        const errorRow rows[] = {
+            {word + "(\"a\",[]).", readError::wrongKeyword, 1, 1},
+            {"match(\"o\",\"d\",\"t\",\"r\"," + word + ").", readError::wrongKeyword, 1, 23},
+        };
+        for (const auto& r : rows) {
+            const readError e = errorOf(r.input);
+            expectError(e, r);
+            EXPECT_TRUE(e.userMessage().ends_with("found \"" + w.shown + "\"")) << e.userMessage().substr(0, 200);
+            EXPECT_LT(e.userMessage().size(), 200u);
+        }
+    }
+}
+
 // Inputs on which the fuzzer found UTF-8 and UTF-16LE to disagree.
 TEST(factFileReader, fuzzFindingsReadAlikeInBothEncodings)
 {
@@ -270,30 +324,37 @@ TEST(factFileReader, marksChooseTheEncodingAndAreDropped)
 {
     const std::string record = "match(\"z\xC3\xA9\xF0\x9F\x98\x80\",\"d\",\"t\",\"r\",1).";
     for (const std::string& bytes : {utf16le(record), "\xEF\xBB\xBF" + record}) {
-        const auto content = factFileReader::read(bytes, "kb.txt");
+        const auto content = read(bytes);
         ASSERT_EQ(content.matches.size(), 1u);
         EXPECT_EQ(content.matches[0].objectID.str(), "z\xC3\xA9\xF0\x9F\x98\x80");
     }
-    EXPECT_EQ(factFileReader::read("\xFF\xFE", "kb.txt").frames.size(), 0u);
+    EXPECT_EQ(read("\xFF\xFE").frames.size(), 0u);
     // Without a mark the same bytes are Windows-1252 characters.
-    const auto ansi = factFileReader::read(record, "kb.txt");
+    const auto ansi = read(record);
     EXPECT_EQ(ansi.matches.at(0).objectID.str(),
               "z\xC3\x83\xC2\xA9\xC3\xB0\xC5\xB8\xCB\x9C\xE2\x82\xAC");
 }
 
+// A fault of the encoding is met where the reading reaches it, as any other
+// fault: here inside a quoted text, after "frame(\"".
 TEST(factFileReader, brokenEncodingsAreReadingErrorsWithPosition)
 {
+    const std::string utf8 = "\xEF\xBB\xBF" "frame(\"";
+    const std::string utf16 = std::string("\xFF\xFE" "f\0r\0a\0m\0e\0(\0\"\0", 16);
     const errorRow rows[] = {
-        {"\xEF\xBB\xBF" "ab\n\xC3\xA9x\xC3(", readError::invalidTerm, 2, 3},  // cut sequence
-        {"\xEF\xBB\xBF" "\xC0\x80", readError::invalidTerm, 1, 1},            // overlong
-        {"\xEF\xBB\xBF" "a\xED\xA0\x80", readError::invalidTerm, 1, 2},       // encoded surrogate
-        {"\xEF\xBB\xBF" "ab\xF4\x90\x80\x80", readError::invalidTerm, 1, 3},  // above U+10FFFF
-        {"\xEF\xBB\xBF" "abc\xFF", readError::invalidTerm, 1, 4},
-        {"\xEF\xBB\xBF" "\xE2\x82", readError::invalidTerm, 1, 1},
-        {std::string("\xFF\xFE" "a\0\n\0b\0\x00\xD8" "c\0", 12), readError::invalidTerm, 2, 2},  // high alone
-        {std::string("\xFF\xFE" "a\0\x00\xDC", 6), readError::invalidTerm, 1, 2},                // low alone
-        {std::string("\xFF\xFE" "a\0\x00\xD8", 6), readError::invalidTerm, 1, 2},                // high at the end
-        {std::string("\xFF\xFE" "a\0b", 5), readError::unexpectedEnd, 1, 2},                     // odd length
+        {utf8 + "ab\n\xC3\xA9x\xC3(", readError::invalidTerm, 2, 3},  // cut sequence
+        {utf8 + "\xC0\x80", readError::invalidTerm, 1, 8},            // overlong
+        {utf8 + "a\xED\xA0\x80", readError::invalidTerm, 1, 9},       // encoded surrogate
+        {utf8 + "ab\xF4\x90\x80\x80", readError::invalidTerm, 1, 10}, // above U+10FFFF
+        {utf8 + "abc\xFF", readError::invalidTerm, 1, 11},
+        {utf8 + "\xE2\x82", readError::invalidTerm, 1, 8},
+        {utf16 + std::string("a\0\n\0b\0\x00\xD8" "c\0", 10), readError::invalidTerm, 2, 2},  // high alone
+        {utf16 + std::string("a\0\x00\xDC", 4), readError::invalidTerm, 1, 9},                // low alone
+        {utf16 + std::string("a\0\x00\xD8", 4), readError::invalidTerm, 1, 9},                // high at the end
+        {utf16 + std::string("a\0b", 3), readError::unexpectedEnd, 1, 9},                       // odd length
+        // A fault of the text before it comes first.
+        {"\xEF\xBB\xBF" "ab\n\xC3(", readError::wrongKeyword, 1, 1},
+        {std::string("\xFF\xFE" "a\0 \0\x00\xD8", 8), readError::wrongKeyword, 1, 1},
     };
     for (const auto& r : rows)
         expectError(readingError(r.input), r);

@@ -1,0 +1,103 @@
+#include "inputFile.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "fileError.h"
+
+namespace orlun {
+
+namespace {
+
+constexpr const char* operation = "consult";
+
+// A directory, FIFO, socket or device: a FIFO may never end, a device may
+// never stop giving bytes.
+void refuseIfNotRegular(const struct stat& info, const std::string& fileName)
+{
+    if (S_ISDIR(info.st_mode))
+        throw fileError(fileError::cannotOpen, fileName, EISDIR, operation);
+    if (!S_ISREG(info.st_mode))
+        throw fileError(fileError::cannotOpen, fileName, fileError::notRegular, operation);
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+bool sameStamp(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+} // namespace
+
+inputFile::inputFile(std::string fileName, readCall read) : fileName_(std::move(fileName)), read_(std::move(read))
+{
+    if (!read_)
+        read_ = [](int fd, char* into, std::size_t n) { return ::read(fd, into, n); };
+    // Looked at before it is opened, since opening a device may itself do something.
+    struct stat info{};
+    if (::stat(fileName_.c_str(), &info) != 0)
+        throw fileError(fileError::cannotOpen, fileName_, errno, operation);
+    refuseIfNotRegular(info, fileName_);
+    // Non-blocking: a FIFO put in the file's place since must not hang the open.
+    fd_ = ::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd_ < 0)
+        throw fileError(fileError::cannotOpen, fileName_, errno, operation);
+    try {
+        if (::fstat(fd_, &opened_) != 0)
+            throw fileError(fileError::cannotOpen, fileName_, errno, operation);
+        refuseIfNotRegular(opened_, fileName_);
+    } catch (...) {
+        ::close(fd_);
+        throw;
+    }
+}
+
+inputFile::~inputFile()
+{
+    ::close(fd_);
+}
+
+void inputFile::changed() const
+{
+    throw fileError(fileError::cannotRead, fileName_, fileError::changedWhileRead, operation);
+}
+
+std::size_t inputFile::readSome(char* into, std::size_t n)
+{
+    for (;;) {
+        const ssize_t got = read_(fd_, into, n);
+        if (got >= 0)
+            return static_cast<std::size_t>(got);
+        if (errno != EINTR)
+            throw fileError(fileError::cannotRead, fileName_, errno, operation);
+    }
+}
+
+std::size_t inputFile::read(char* into, std::size_t n)
+{
+    if (given_ == size()) {
+        char beyond;
+        if (readSome(&beyond, 1) != 0)
+            changed(); // it has grown
+        return 0;
+    }
+    const std::size_t got = readSome(into, std::min(n, size() - given_));
+    if (got == 0)
+        changed(); // it has shrunk
+    given_ += got;
+    return got;
+}
+
+void inputFile::checkUnchanged() const
+{
+    struct stat now{}, named{};
+    if (::fstat(fd_, &now) != 0 || !sameFile(now, opened_) || now.st_size != opened_.st_size ||
+        !sameStamp(now.st_mtim, opened_.st_mtim) || !sameStamp(now.st_ctim, opened_.st_ctim))
+        changed();
+    // Another program may have put a new file in its place.
+    if (::stat(fileName_.c_str(), &named) != 0 || !sameFile(named, opened_))
+        changed();
+}
+
+} // namespace orlun
