@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include <absl/container/inlined_vector.h>
 #include <absl/hash/hash.h>
 
+#include "setAsideAllocator.h"
 #include "symbol.h"
 
 namespace orlun {
@@ -258,6 +260,7 @@ private:
     record* indexed(symbol key, Data data, bool first)
     {
         auto made = std::unique_ptr<record>(new record(key, std::move(data)));
+        spare_.growIfFull(index_);
         auto [at, added] = index_.try_emplace(key);
         auto& ofKey = at->second;
         try {
@@ -314,7 +317,12 @@ private:
         std::size_t operator()(symbol s) const { return absl::Hash<std::size_t>()(s.hash()); }
     };
 
-    absl::flat_hash_map<symbol, absl::InlinedVector<record*, 1>, keyHash> index_; // never holds an empty list
+    using keyRecords = absl::InlinedVector<record*, 1>;
+    setAside spare_;
+    // Never holds an empty list.
+    absl::flat_hash_map<symbol, keyRecords, keyHash, std::equal_to<symbol>,
+                        setAsideAllocator<std::pair<const symbol, keyRecords>>>
+        index_{0, keyHash{}, std::equal_to<symbol>{}, setAsideAllocator<std::pair<const symbol, keyRecords>>(spare_)};
     mutable std::vector<cursor*> cursors_; // the enumerations under way, innermost last
 };
 

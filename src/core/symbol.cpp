@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
-#include <new>
 
 #include <absl/container/flat_hash_set.h>
 #include <absl/hash/hash.h>
+
+#include "setAsideAllocator.h"
 
 namespace orlun {
 
@@ -74,7 +75,9 @@ struct entryEqual {
 // address lasts for the process.
 struct internTable {
     std::deque<std::string> texts;
-    absl::flat_hash_set<entry, entryHash, entryEqual> index;
+    setAside spare;
+    absl::flat_hash_set<entry, entryHash, entryEqual, setAsideAllocator<entry>> index{
+        0, entryHash{}, entryEqual{}, setAsideAllocator<entry>(spare)};
 
     // The empty text comes first and stays for ever.
     internTable() { intern({}, symbol::hashOf({})); }
@@ -86,13 +89,9 @@ struct internTable {
         auto found = index.find(p);
         if (found != index.end())
             return found->text;
+        spare.growIfFull(index);
         const std::string* made = &texts.emplace_back(p.text);
-        try {
-            index.insert(entry{p.key, made});
-        } catch (...) {
-            texts.pop_back();
-            throw;
-        }
+        index.insert(entry{p.key, made}); // no allocation: there is room
         return made;
     }
 
@@ -104,13 +103,7 @@ struct internTable {
             index.erase(probe{text, shortKey(text), symbol::hashOf(text)});
             texts.pop_back();
         }
-        if (index.size() < index.capacity() / 4) {
-            try {
-                index.rehash(0);
-            } catch (const std::bad_alloc&) {
-                // Then it stays as large as it was.
-            }
-        }
+        spare.shrink(index);
     }
 };
 
