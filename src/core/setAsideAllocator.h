@@ -5,6 +5,7 @@
 // block set aside first: when memory has run out, that fails before the
 // table is touched, and the table's own allocation then takes the block.
 
+#include <bit>
 #include <cstddef>
 #include <new>
 #include <utility>
@@ -39,8 +40,11 @@ public:
     {
         if (table.size() >= table.capacity() / 4)
             return;
+        // The table takes at most one slot in eight more than it holds, in a
+        // capacity one below a power of two.
+        const std::size_t smaller = std::bit_ceil(table.size() + table.size() / 7 + 1) - 1;
         try {
-            setAsideFor(table.capacity(), sizeof(typename Table::value_type));
+            setAsideFor(smaller, sizeof(typename Table::value_type));
         } catch (const std::bad_alloc&) {
             return;
         }

@@ -116,9 +116,12 @@ TEST(readingMemory, aFailedReadingGivesItsMemoryBack)
     if (sanitized)
         GTEST_SKIP() << "the sanitizers' allocator keeps what is freed for a while";
     scratchFolder folder;
-    const int frames = 100000;
-    for (char tag = 'a'; tag <= 'e'; ++tag)
-        writeFile(folder / std::string(1, tag), std::string(1, tag), frames, true);
+    // Written by another process, whose memory the reader does not share.
+    inChild([&] {
+        for (char tag = 'a'; tag <= 'e'; ++tag)
+            writeFile(folder / std::string(1, tag), std::string(1, tag), 100000, true);
+        return 0;
+    });
     const int ended = inChild([&] {
         data_factFile kb(folder / "kb.txt");
         auto failedRead = [&](const std::string& name) {
