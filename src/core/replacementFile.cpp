@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +47,18 @@ bool unnamedRefused(int reason)
     return reason == EOPNOTSUPP || reason == EISDIR || reason == EINVAL;
 }
 
+// At a file size limit a write must fail with EFBIG rather than end the
+// program, which no program of ours wants. Checked at every save, since a
+// child process may have set the default back.
+void ignoreFileSizeSignal()
+{
+    struct sigaction current{};
+    if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+        current.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &current, nullptr);
+    }
+}
+
 // EINVAL: a file or folder on a file system that has nothing to flush.
 bool flushed(int fd) { return ::fsync(fd) == 0 || errno == EINVAL; }
 
@@ -54,6 +67,7 @@ bool flushed(int fd) { return ::fsync(fd) == 0 || errno == EINVAL; }
 replacementFile::replacementFile(std::string target, temporary kind)
     : target_(std::move(target)), path_(resolved(target_)), folder_(folderOf(path_))
 {
+    ignoreFileSizeSignal();
     bool replacing = false;
     struct stat old{};
     if (::stat(path_.c_str(), &old) == 0) {

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,8 +17,11 @@
 #include "replacementFile.h"
 
 #include <grp.h>
+#include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace orlun;
@@ -42,6 +51,33 @@ bool becomeAnOrdinaryUser()
     if (::geteuid() != 0)
         return true;
     return ::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0;
+}
+
+// How a save in a child process ended.
+enum outcome { saved = 1, refused, dropped, wrongError, otherError, cannotRun };
+
+// Saves content as name; a fileError counts as refused only when it is the
+// one expected.
+int save(const std::string& name, const std::string& content,
+         const std::function<bool(const fileError&)>& expected = {})
+{
+    try {
+        replacementFile replacement(name);
+        replacement.write(content);
+        replacement.commit();
+        return saved;
+    } catch (const fileError& e) {
+        return expected && expected(e) ? refused : wrongError;
+    } catch (...) {
+        return otherError;
+    }
+}
+
+std::function<bool(const fileError&)> isError(const char* description, const std::string& name, int reason)
+{
+    return [=](const fileError& e) {
+        return e.description() == std::string(description) && e.fileName() == name && e.systemError() == reason;
+    };
 }
 
 } // namespace
@@ -155,4 +191,24 @@ TEST(replacementFile, whatIsNotARegularFileIsNotReplaced)
     }
     EXPECT_TRUE(fs::is_fifo(folder / "fifo.txt"));
     EXPECT_EQ(folder.names(), std::vector<std::string>{"fifo.txt"});
+}
+
+// The default action of SIGXFSZ ended the program at a file size limit,
+// instead of the save failing with the old file kept.
+TEST(replacementFile, aFileSizeLimitFailsTheSave)
+{
+    scratchFolder folder;
+    const std::string name = folder / "kb.txt";
+    writeBytes(name, "old");
+    const int ended = inChild([&] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 4096;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        return save(name, std::string(1 << 20, 'x'), isError(fileError::cannotWrite, name, EFBIG));
+    });
+    EXPECT_EQ(ended, refused);
+    EXPECT_EQ(readBytes(name), "old");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"kb.txt"});
 }
