@@ -24,14 +24,23 @@ std::string folderOf(const std::string& path)
     return folder.empty() ? std::string(".") : folder.string();
 }
 
-// The file a symbolic link points to is replaced, not the link.
+// The file that a save replaces: the end of the chain of symbolic links that
+// starts at target, which need not exist yet, so that the links stay.
 std::string resolved(const std::string& target)
 {
-    std::error_code ec;
-    if (!std::filesystem::is_symlink(target, ec))
-        return target;
-    auto real = std::filesystem::weakly_canonical(target, ec);
-    return ec ? target : real.string();
+    constexpr int maxLinks = 40; // as the kernel follows
+    std::filesystem::path path = target;
+    for (int links = 0;; ++links) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec)))
+            return path.string();
+        if (links == maxLinks)
+            throw fileError(fileError::cannotOpen, target, ELOOP, operation);
+        const auto next = std::filesystem::read_symlink(path, ec);
+        if (ec)
+            return path.string(); // gone meanwhile: what follows tells
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
 }
 
 // A short name of its own, so that a target name near the length limit still works.

@@ -212,3 +212,46 @@ TEST(replacementFile, aFileSizeLimitFailsTheSave)
     EXPECT_EQ(readBytes(name), "old");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"kb.txt"});
 }
+
+// A link whose file did not exist yet, or a loop of links, was replaced by a
+// plain file.
+TEST(replacementFile, keepsEveryLink)
+{
+    scratchFolder folder;
+    struct linkCase {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links; // name, what it points to; "@" is the folder
+        std::string saved;                                      // what gets the content; empty where the save fails
+        int reason;                                             // of the failure
+    };
+    const linkCase cases[] = {
+        {"dangling relative link", {{"kb.txt", "real.txt"}}, "real.txt", 0},
+        {"dangling absolute link", {{"kb.txt", "@/real.txt"}}, "real.txt", 0},
+        {"chain of two, the second relative to its own folder",
+         {{"kb.txt", "sub/middle.txt"}, {"sub/middle.txt", "real.txt"}},
+         "sub/real.txt",
+         0},
+        {"loop", {{"kb.txt", "loop.txt"}, {"loop.txt", "kb.txt"}}, "", ELOOP},
+        {"link into a missing folder", {{"kb.txt", "missing/real.txt"}}, "", ENOENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder.path());
+        fs::create_directories(folder.path() / "sub");
+        for (const auto& [name, to] : c.links)
+            fs::create_symlink(to[0] == '@' ? folder.path().string() + to.substr(1) : to, folder / name);
+        const std::string name = folder / "kb.txt";
+        if (c.saved.empty())
+            EXPECT_EQ(save(name, "new", isError(fileError::cannotOpen, name, c.reason)), refused);
+        else {
+            EXPECT_EQ(save(name, "new"), saved);
+            EXPECT_EQ(readBytes(folder / c.saved), "new");
+        }
+        for (const auto& [link, to] : c.links)
+            EXPECT_TRUE(fs::is_symlink(folder / link)) << link;
+        std::size_t files = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(folder.path()))
+            files += entry.is_symlink() || !entry.is_directory();
+        EXPECT_EQ(files, c.links.size() + !c.saved.empty()) << "a link lost or a temporary file left";
+    }
+}
