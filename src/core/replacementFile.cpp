@@ -89,13 +89,15 @@ replacementFile::replacementFile(std::string target, temporary kind)
             throw fileError(fileError::cannotOpen, target_, errno, operation);
         replacing = true;
     }
+    // Opened now, since once the file is replaced nothing may fail the save.
+    folderFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // Naming it at commit goes through /proc, which a chroot may lack.
     if (kind == temporary::unnamedWherePossible && ::access("/proc/self/fd", X_OK) == 0) {
         fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (fd_ >= 0)
             unnamed_ = true;
         else if (!unnamedRefused(errno))
-            throw fileError(fileError::cannotOpen, target_, errno, operation);
+            fail(fileError::cannotOpen, errno);
     }
     if (fd_ < 0)
         openNamed();
@@ -111,7 +113,7 @@ void replacementFile::openNamed()
         if (fd_ < 0 && (errno != EEXIST || attempt > 100)) {
             const int reason = errno;
             temporary_.clear();
-            throw fileError(fileError::cannotOpen, target_, reason, operation);
+            fail(fileError::cannotOpen, reason);
         }
     }
 }
@@ -127,6 +129,8 @@ void replacementFile::discard()
         ::close(std::exchange(fd_, -1));
     if (!temporary_.empty())
         ::unlink(std::exchange(temporary_, {}).c_str());
+    if (folderFd_ >= 0)
+        ::close(std::exchange(folderFd_, -1));
 }
 
 void replacementFile::fail(const char* description, int reason)
@@ -186,15 +190,11 @@ void replacementFile::commit()
     if (::rename(temporary_.c_str(), path_.c_str()) != 0)
         fail(fileError::cannotOpen, errno);
     temporary_.clear();
-    // The rename itself must reach the disk too, or a power cut may bring back the old file.
-    const int folder = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        fail(fileError::cannotWrite, errno);
-    const bool done = flushed(folder);
-    const int reason = errno;
-    ::close(folder);
-    if (!done)
-        fail(fileError::cannotWrite, reason);
+    // The rename itself should reach the disk too, or a power cut may bring
+    // back the old file; but the new one stands, so the save has succeeded.
+    if (folderFd_ >= 0)
+        flushed(folderFd_);
+    discard();
 }
 
 } // namespace orlun

@@ -42,6 +42,7 @@ private:
     std::string folder_;
     std::string temporary_; // empty while the temporary file has no name
     int fd_ = -1;
+    int folderFd_ = -1; // for its sync; -1 where the folder may not be read
     bool unnamed_ = false;
     std::size_t written_ = 0;
     std::size_t flushStarted_ = 0; // bytes handed to the disk ahead of the flush

@@ -255,3 +255,29 @@ TEST(replacementFile, keepsEveryLink)
         EXPECT_EQ(files, c.links.size() + !c.saved.empty()) << "a link lost or a temporary file left";
     }
 }
+
+// In a folder the user may write but not read, opening the folder to sync it
+// failed after the rename: the save was reported as failed although the new
+// content stood in place. Root may read any folder.
+TEST(replacementFile, aFolderThatCannotBeReadTakesTheSave)
+{
+    scratchFolder folder;
+    const std::string name = folder / "kb.txt";
+    writeBytes(name, "old");
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(folder.path().c_str(), nobody, nobody), 0);
+        ASSERT_EQ(::chown(name.c_str(), nobody, nobody), 0);
+    }
+    fs::permissions(folder.path(), fs::perms::owner_write | fs::perms::owner_exec);
+    const int ended = inChild([&] {
+        if (!becomeAnOrdinaryUser() || ::access(folder.path().c_str(), R_OK) == 0)
+            return int(cannotRun);
+        return save(name, "new");
+    });
+    fs::permissions(folder.path(), fs::perms::owner_all);
+    if (ended == cannotRun)
+        GTEST_SKIP() << "cannot save as an ordinary user here";
+    EXPECT_EQ(ended, saved);
+    EXPECT_EQ(readBytes(name), "new");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"kb.txt"});
+}
