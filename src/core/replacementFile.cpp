@@ -1,7 +1,10 @@
 #include "replacementFile.h"
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <climits>
 #include <filesystem>
 #include <utility>
 
@@ -43,11 +46,62 @@ std::string resolved(const std::string& target)
     }
 }
 
-// A short name of its own, so that a target name near the length limit still works.
+constexpr std::string_view temporaryPrefix = ".orlun-";
+constexpr std::string_view temporarySuffix = ".tmp";
+
+// This host's name as it may stand in a file name.
+const std::string& hostName()
+{
+    static const std::string name = [] {
+        char raw[HOST_NAME_MAX + 1] = {};
+        if (::gethostname(raw, HOST_NAME_MAX) != 0 || raw[0] == '\0')
+            return std::string("localhost");
+        std::string safe = raw;
+        for (char& c : safe)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.')
+                c = '_';
+        return safe;
+    }();
+    return name;
+}
+
+// Short, so that a target name near the length limit still works, and telling
+// which process on which host made it, so that a later save can tell whether
+// it was left by a save that was killed.
 std::string temporaryName(const std::string& folder)
 {
     static std::atomic<unsigned> counter{0};
-    return folder + "/.orlun-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+    return folder + "/" + std::string(temporaryPrefix) + hostName() + "-" + std::to_string(::getpid()) + "-" +
+           std::to_string(counter++) + std::string(temporarySuffix);
+}
+
+// Whether name is that of a temporary file made on this host by a process
+// that no longer runs (EPERM: it runs as another user).
+bool leftByAnEndedSave(std::string_view name)
+{
+    const std::string ours = std::string(temporaryPrefix) + hostName() + "-";
+    if (name.size() <= ours.size() + temporarySuffix.size() || !name.starts_with(ours) ||
+        !name.ends_with(temporarySuffix))
+        return false;
+    name = name.substr(ours.size(), name.size() - ours.size() - temporarySuffix.size()); // PID-N
+    pid_t pid = 0;
+    const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), pid);
+    const std::string_view count = name.substr(static_cast<std::size_t>(end - name.data()));
+    if (ec != std::errc{} || pid <= 0 || count.size() < 2 || count[0] != '-' ||
+        count.find_first_not_of("0123456789", 1) != std::string_view::npos)
+        return false;
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// The temporary files of saves into folder that were killed before their
+// rename hold a whole knowledge base each. A folder that cannot be listed
+// keeps them.
+void removeLeftTemporaries(const std::string& folder)
+{
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (leftByAnEndedSave(it->path().filename().string()))
+            ::unlink(it->path().c_str());
 }
 
 // What the kernel or the file system answers when it has no unnamed files.
@@ -91,6 +145,7 @@ replacementFile::replacementFile(std::string target, temporary kind)
     }
     // Opened now, since once the file is replaced nothing may fail the save.
     folderFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    removeLeftTemporaries(folder_);
     // Naming it at commit goes through /proc, which a chroot may lack.
     if (kind == temporary::unnamedWherePossible && ::access("/proc/self/fd", X_OK) == 0) {
         fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);

@@ -33,11 +33,13 @@ using kind = replacementFile::temporary;
 
 // Runs body in a child process and gives its exit status, or -signal when a
 // signal ended it.
-int inChild(const std::function<int()>& body)
+int inChild(const std::function<int()>& body, pid_t* started = nullptr)
 {
     const pid_t child = ::fork();
     if (child == 0)
         ::_exit(body());
+    if (started)
+        *started = child;
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
@@ -280,4 +282,45 @@ TEST(replacementFile, aFolderThatCannotBeReadTakesTheSave)
     EXPECT_EQ(ended, saved);
     EXPECT_EQ(readBytes(name), "new");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"kb.txt"});
+}
+
+// A save killed after naming its temporary file left the whole knowledge base
+// in a hidden file that nothing removed.
+TEST(replacementFile, theNextSaveRemovesTheTemporaryOfAKilledOne)
+{
+    scratchFolder folder;
+    writeBytes(folder / "kb.txt", "old");
+    pid_t killed = 0;
+    const int ended = inChild(
+        [&] {
+            replacementFile replacement(folder / "kb.txt", kind::named);
+            replacement.write("new");
+            ::raise(SIGKILL);
+            return 0;
+        },
+        &killed);
+    ASSERT_EQ(ended, -SIGKILL);
+    auto names = folder.names();
+    ASSERT_EQ(names.size(), 2u);
+    const std::string left = names[0];
+    const std::string mark = "-" + std::to_string(killed) + "-";
+    const std::size_t at = left.rfind(mark);
+    ASSERT_TRUE(left.starts_with(".orlun-") && left.ends_with(".tmp") && at != std::string::npos && at > 7) << left;
+    const std::string host = left.substr(7, at - 7);
+
+    // Those of processes that still run, or of another host, stay; so do copies of saves in place.
+    const std::vector<std::string> kept = {
+        ".orlun-" + host + "-" + std::to_string(::getpid()) + "-7.tmp",
+        ".orlun-" + host + "-1-0.tmp",
+        ".orlun-" + host + "x-" + std::to_string(killed) + "-0.tmp",
+        "other.txt.orlun-backup",
+    };
+    for (const auto& name : kept)
+        writeBytes(folder / name, "kept");
+    EXPECT_EQ(save(folder / "kb.txt", "newer"), saved);
+    names = kept;
+    names.push_back("kb.txt");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(folder.names(), names);
+    EXPECT_EQ(readBytes(folder / "kb.txt"), "newer");
 }
