@@ -156,8 +156,10 @@ replacementFile::replacementFile(std::string target, temporary kind)
     }
     if (fd_ < 0)
         openNamed();
-    if (replacing)
-        ::fchmod(fd_, old.st_mode & 07777);
+    if (replacing) {
+        old_.emplace(path_, old);
+        old_->giveTo(fd_);
+    }
 }
 
 void replacementFile::openNamed()
@@ -236,7 +238,8 @@ void replacementFile::linkUnderTemporaryName()
 
 void replacementFile::commit()
 {
-    if (!flushed(fd_))
+    // Writing may have cleared the set-ID bits.
+    if ((old_ && !old_->giveModeTo(fd_)) || !flushed(fd_))
         fail(fileError::cannotWrite, errno);
     if (unnamed_)
         linkUnderTemporaryName();

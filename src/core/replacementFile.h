@@ -6,8 +6,11 @@
 // it), so that not even a killed process leaves one behind.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "fileAttributes.h"
 
 namespace orlun {
 
@@ -43,6 +46,7 @@ private:
     std::string temporary_; // empty while the temporary file has no name
     int fd_ = -1;
     int folderFd_ = -1; // for its sync; -1 where the folder may not be read
+    std::optional<fileAttributes> old_; // of the file that is replaced
     bool unnamed_ = false;
     std::size_t written_ = 0;
     std::size_t flushStarted_ = 0; // bytes handed to the disk ahead of the flush

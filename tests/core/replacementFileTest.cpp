@@ -82,6 +82,54 @@ std::function<bool(const fileError&)> isError(const char* description, const std
     };
 }
 
+struct stat statusOf(const std::string& name)
+{
+    struct stat status{};
+    EXPECT_EQ(::lstat(name.c_str(), &status), 0) << name;
+    return status;
+}
+
+using attributeMap = std::map<std::string, std::string>;
+
+attributeMap extendedAttributesOf(const std::string& name)
+{
+    attributeMap all;
+    std::string names(65536, '\0');
+    const ssize_t listed = ::llistxattr(name.c_str(), names.data(), names.size());
+    EXPECT_GE(listed, 0) << std::strerror(errno);
+    for (std::size_t at = 0; listed > 0 && at < static_cast<std::size_t>(listed); at = names.find('\0', at) + 1) {
+        const char* attribute = names.c_str() + at;
+        std::string value(65536, '\0');
+        const ssize_t size = ::lgetxattr(name.c_str(), attribute, value.data(), value.size());
+        EXPECT_GE(size, 0) << attribute;
+        value.resize(static_cast<std::size_t>(std::max<ssize_t>(size, 0)));
+        all[attribute] = value;
+    }
+    return all;
+}
+
+// An access control list as the kernel keeps it: a version, then entries of
+// tag, permissions and ID, little-endian.
+std::string accessList(std::initializer_list<std::array<std::uint32_t, 3>> entries)
+{
+    std::string list;
+    auto put = [&](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            list += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    put(2, 4);
+    for (const auto& [tag, permissions, id] : entries) {
+        put(tag, 2);
+        put(permissions, 2);
+        put(id, 4);
+    }
+    return list;
+}
+
+enum aclTag : std::uint32_t { userObj = 1, user = 2, groupObj = 4, mask = 0x10, other = 0x20 };
+constexpr std::uint32_t noId = 0xFFFFFFFF;
+constexpr uid_t daemonUser = 1;
+
 } // namespace
 
 TEST(replacementFile, aSaveKilledMidwayLeavesNothingBehind)
@@ -323,4 +371,85 @@ TEST(replacementFile, theNextSaveRemovesTheTemporaryOfAKilledOne)
     std::sort(names.begin(), names.end());
     EXPECT_EQ(folder.names(), names);
     EXPECT_EQ(readBytes(folder / "kb.txt"), "newer");
+}
+
+// A save made a new file, which took the saver's user and group: as root,
+// another user's file became root's.
+TEST(replacementFile, keepsTheOwnerGroupAndModeOfAnotherUsersFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user";
+    scratchFolder folder;
+    const std::string name = folder / "kb.txt";
+    writeBytes(name, "old");
+    ASSERT_EQ(::chown(name.c_str(), nobody, nobody), 0);
+    ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
+    const struct stat before = statusOf(name);
+    EXPECT_EQ(save(name, "new"), saved);
+    const struct stat after = statusOf(name);
+    EXPECT_EQ(after.st_uid, nobody);
+    EXPECT_EQ(after.st_gid, nobody);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(readBytes(name), "new");
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"kb.txt"});
+    EXPECT_NE(after.st_ino, before.st_ino) << "root may give a file any owner: the file is replaced whole";
+}
+
+// The new file lost the old one's extended attributes and access control
+// list, and took the list that the folder's default gives a new file.
+TEST(replacementFile, keepsTheExtendedAttributesAndAccessList)
+{
+    scratchFolder folder;
+    const std::string folderList =
+        accessList({{userObj, 7, noId}, {user, 7, daemonUser}, {groupObj, 5, noId}, {mask, 7, noId}, {other, 5, noId}});
+    if (::setxattr(folder.path().c_str(), "system.posix_acl_default", folderList.data(), folderList.size(), 0) != 0)
+        GTEST_SKIP() << "no access control lists here: " << std::strerror(errno);
+    struct attributeCase {
+        const char* what;
+        attributeMap attributes;
+    };
+    const attributeCase cases[] = {
+        {"an attribute and an access list of its own",
+         {{"user.orlun.note", std::string("kept\0here", 9)},
+          {"system.posix_acl_access",
+           accessList({{userObj, 6, noId}, {user, 4, daemonUser}, {groupObj, 4, noId}, {mask, 4, noId}, {other, 0, noId}})}}},
+        {"none, in a folder whose default list a new file takes", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = folder / "kb.txt";
+        fs::remove(name);
+        writeBytes(name, "old");
+        ASSERT_EQ(::removexattr(name.c_str(), "system.posix_acl_access"), 0) << "the folder's default list not taken";
+        ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
+        for (const auto& [attribute, value] : c.attributes)
+            if (::setxattr(name.c_str(), attribute.c_str(), value.data(), value.size(), 0) != 0)
+                GTEST_SKIP() << "cannot set " << attribute << " here: " << std::strerror(errno);
+        const attributeMap before = extendedAttributesOf(name);
+        const mode_t mode = statusOf(name).st_mode;
+        EXPECT_EQ(save(name, "new"), saved);
+        EXPECT_EQ(extendedAttributesOf(name), before);
+        EXPECT_EQ(statusOf(name).st_mode, mode);
+        EXPECT_EQ(readBytes(name), "new");
+    }
+}
+
+// Writing clears the set-user-ID and set-group-ID bits of a file written by
+// its owner, who holds no privileges.
+TEST(replacementFile, keepsTheSetIdBitsOfTheOwnersFile)
+{
+    scratchFolder folder;
+    const std::string name = folder / "kb.txt";
+    writeBytes(name, "old");
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(folder.path().c_str(), nobody, nobody), 0);
+        ASSERT_EQ(::chown(name.c_str(), nobody, nobody), 0);
+    }
+    ASSERT_EQ(::chmod(name.c_str(), 06750), 0);
+    const int ended = inChild([&] { return becomeAnOrdinaryUser() ? save(name, "new") : int(cannotRun); });
+    if (ended == cannotRun)
+        GTEST_SKIP() << "cannot save as an ordinary user here";
+    EXPECT_EQ(ended, saved);
+    EXPECT_EQ(statusOf(name).st_mode & 07777, 06750u);
+    EXPECT_EQ(readBytes(name), "new");
 }
