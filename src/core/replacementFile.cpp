@@ -5,11 +5,13 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <utility>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +22,8 @@ namespace orlun {
 namespace {
 
 constexpr const char* operation = "save";
+constexpr const char* copySuffix = ".orlun-backup";
+constexpr const char* copyInTheWay = "A copy left by an unfinished save is in the way: ";
 
 std::string folderOf(const std::string& path)
 {
@@ -125,6 +129,20 @@ void ignoreFileSizeSignal()
 // EINVAL: a file or folder on a file system that has nothing to flush.
 bool flushed(int fd) { return ::fsync(fd) == 0 || errno == EINVAL; }
 
+// Copies the whole of from, from its start, to where to stands; the bytes
+// copied, or -1.
+off_t copyAll(int from, int to)
+{
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t sent = ::sendfile(to, from, &offset, std::size_t{1} << 30);
+        if (sent == 0)
+            return offset;
+        if (sent < 0 && errno != EINTR)
+            return -1;
+    }
+}
+
 } // namespace
 
 replacementFile::replacementFile(std::string target, temporary kind)
@@ -158,7 +176,9 @@ replacementFile::replacementFile(std::string target, temporary kind)
         openNamed();
     if (replacing) {
         old_.emplace(path_, old);
-        old_->giveTo(fd_);
+        // Tried on the empty new file: only the old file itself keeps what it refuses.
+        if (!old_->giveTo(fd_))
+            saveInPlace();
     }
 }
 
@@ -175,29 +195,82 @@ void replacementFile::openNamed()
     }
 }
 
+// As editors do: a complete copy of the old content beside the file, on the
+// disk before the file is touched, so that a crash leaves the old content in
+// the one or the other. A copy already there may be the only one left by a
+// save that was cut short, so it is never overwritten.
+void replacementFile::saveInPlace()
+{
+    dropTemporary();
+    unnamed_ = false;
+    inPlace_ = true;
+    fd_ = ::open(path_.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd_ < 0)
+        fail(fileError::cannotOpen, errno);
+    copy_ = path_ + copySuffix;
+    copyFd_ = ::open(copy_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (copyFd_ < 0) {
+        const int reason = errno;
+        const std::string copy = std::exchange(copy_, {});
+        if (reason != EEXIST)
+            fail(fileError::cannotOpen, reason);
+        discard();
+        throw fileError(fileError::cannotWrite, target_, (copyInTheWay + copy).c_str(), operation);
+    }
+    if (copyAll(fd_, copyFd_) < 0 || !flushed(copyFd_) || (folderFd_ >= 0 && !flushed(folderFd_)))
+        fail(fileError::cannotWrite, errno);
+}
+
 replacementFile::~replacementFile()
 {
     discard();
 }
 
-void replacementFile::discard()
+bool replacementFile::putBackTheOldContent()
+{
+    if (::lseek(fd_, 0, SEEK_SET) != 0)
+        return false;
+    const off_t size = copyAll(copyFd_, fd_);
+    return size >= 0 && ::ftruncate(fd_, size) == 0 && flushed(fd_);
+}
+
+void replacementFile::dropTemporary()
 {
     if (fd_ >= 0)
         ::close(std::exchange(fd_, -1));
     if (!temporary_.empty())
         ::unlink(std::exchange(temporary_, {}).c_str());
+}
+
+// Leaves the target as it was; false where the old content could not be put
+// back into it, and stays in the copy.
+bool replacementFile::discard()
+{
+    const bool putBack = !std::exchange(touched_, false) || putBackTheOldContent();
+    dropTemporary();
+    if (copyFd_ >= 0)
+        ::close(std::exchange(copyFd_, -1));
+    if (!copy_.empty() && putBack) {
+        ::unlink(std::exchange(copy_, {}).c_str());
+        if (folderFd_ >= 0)
+            flushed(folderFd_);
+    }
     if (folderFd_ >= 0)
         ::close(std::exchange(folderFd_, -1));
+    return putBack;
 }
 
 void replacementFile::fail(const char* description, int reason)
 {
-    discard();
-    throw fileError(description, target_, reason, operation);
+    if (discard())
+        throw fileError(description, target_, reason, operation);
+    const std::string where = std::string(std::strerror(reason)) + "; the old content is in " + copy_;
+    throw fileError(description, target_, where.c_str(), operation);
 }
 
 void replacementFile::write(std::string_view bytes)
 {
+    touched_ = inPlace_;
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
         if (written < 0) {
@@ -238,6 +311,13 @@ void replacementFile::linkUnderTemporaryName()
 
 void replacementFile::commit()
 {
+    if (inPlace_) {
+        if (::ftruncate(fd_, static_cast<off_t>(written_)) != 0 || !flushed(fd_))
+            fail(fileError::cannotWrite, errno);
+        touched_ = false; // the new content is on the disk: the copy goes
+        discard();
+        return;
+    }
     // Writing may have cleared the set-ID bits.
     if ((old_ && !old_->giveModeTo(fd_)) || !flushed(fd_))
         fail(fileError::cannotWrite, errno);

@@ -453,3 +453,126 @@ TEST(replacementFile, keepsTheSetIdBitsOfTheOwnersFile)
     EXPECT_EQ(statusOf(name).st_mode & 07777, 06750u);
     EXPECT_EQ(readBytes(name), "new");
 }
+
+// A member of the file's group saves a file that another user owns, in a
+// folder of that owner: the new file cannot be given that owner.
+class replacementFileInPlace : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "only root may lend the file and the folder to another user";
+        const group* users = ::getgrnam("users");
+        const passwd* daemon = ::getpwnam("daemon");
+        if (!users || !daemon)
+            GTEST_SKIP() << "no group users or user daemon here";
+        users_ = users->gr_gid;
+        owner_ = daemon->pw_uid;
+        writeBytes(name_, old_);
+        ASSERT_EQ(::chown(folder_.path().c_str(), owner_, users_), 0);
+        ASSERT_EQ(::chmod(folder_.path().c_str(), 0770), 0);
+        ASSERT_EQ(::chown(name_.c_str(), owner_, users_), 0);
+        ASSERT_EQ(::chmod(name_.c_str(), 0660), 0);
+    }
+
+    // Runs body in a child process as a member of the group who is neither the owner nor root.
+    int asAGroupMember(const std::function<int()>& body) const
+    {
+        return inChild([&] {
+            return ::setgroups(1, &users_) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0 ? body()
+                                                                                                : int(cannotRun);
+        });
+    }
+
+    void expectTheFileAsBefore(const std::string& content) const
+    {
+        const struct stat status = statusOf(name_);
+        EXPECT_EQ(status.st_uid, owner_);
+        EXPECT_EQ(status.st_gid, users_);
+        EXPECT_EQ(status.st_mode & 07777, 0660u);
+        EXPECT_EQ(readBytes(name_), content);
+    }
+
+    scratchFolder folder_;
+    const std::string name_ = folder_ / "kb.txt";
+    const std::string copy_ = name_ + ".orlun-backup";
+    const std::string old_ = "old content of the file";
+    gid_t users_ = 0;
+    uid_t owner_ = 0;
+};
+
+TEST_F(replacementFileInPlace, aKilledSaveLeavesTheOldContentInACopy)
+{
+    const int ended = asAGroupMember([&] {
+        replacementFile replacement(name_);
+        replacement.write("partly new");
+        ::raise(SIGKILL);
+        return 0;
+    });
+    EXPECT_EQ(ended, -SIGKILL);
+    EXPECT_EQ(readBytes(copy_), old_);
+    EXPECT_EQ(statusOf(copy_).st_mode & 07777, 0600u);
+    EXPECT_EQ(folder_.names(), (std::vector<std::string>{"kb.txt", "kb.txt.orlun-backup"}));
+}
+
+// The copy may hold the only good content left by a save that was killed.
+TEST_F(replacementFileInPlace, aCopyInTheWayRefusesTheSave)
+{
+    writeBytes(copy_, "the only good copy");
+    const int ended = asAGroupMember([&] {
+        return save(name_, "new", [&](const fileError& e) {
+            return e.description() == std::string(fileError::cannotWrite) && e.fileName() == name_ &&
+                   e.systemText().find("unfinished save") != std::string::npos &&
+                   e.systemText().find(copy_) != std::string::npos;
+        });
+    });
+    EXPECT_EQ(ended, refused);
+    expectTheFileAsBefore(old_);
+    EXPECT_EQ(readBytes(copy_), "the only good copy");
+    EXPECT_EQ(folder_.names(), (std::vector<std::string>{"kb.txt", "kb.txt.orlun-backup"}));
+}
+
+// The file keeps its owner, group and mode whichever way the save ends, and
+// a failed save puts the old content back.
+TEST_F(replacementFileInPlace, savesIntoTheFileItself)
+{
+    struct saveCase {
+        const char* what;
+        std::string old;
+        std::size_t size; // of the new content
+        bool limited;     // by a file size limit of 4096 bytes
+        bool commit;
+        int expected;
+    };
+    const std::string old = "old content of the file";
+    const saveCase cases[] = {
+        {"shorter content", old, 5, false, true, saved},
+        {"longer content", old, 1000, false, true, saved},
+        {"the new content passes the file size limit", old, 1 << 20, true, true, refused},
+        {"the copy of the old content passes the limit", std::string(8192, 'o'), 10, true, true, refused},
+        {"the save is dropped uncommitted", old, 100, false, false, dropped},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(name_, c.old);
+        const std::string content(c.size, 'n');
+        const int ended = asAGroupMember([&] {
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = c.limited ? 4096 : limit.rlim_max;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            try {
+                replacementFile replacement(name_);
+                replacement.write(content);
+                if (c.commit)
+                    replacement.commit();
+                return c.commit ? int(saved) : int(dropped);
+            } catch (const fileError& e) {
+                return isError(fileError::cannotWrite, name_, EFBIG)(e) ? int(refused) : int(wrongError);
+            }
+        });
+        EXPECT_EQ(ended, c.expected);
+        expectTheFileAsBefore(c.expected == saved ? content : c.old);
+        EXPECT_EQ(folder_.names(), std::vector<std::string>{"kb.txt"});
+    }
+}
