@@ -93,11 +93,6 @@ bool fileAttributes::giveTo(int fd) const
         if (!there && ::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0)
             return false;
     }
-    return giveModeTo(fd);
-}
-
-bool fileAttributes::giveModeTo(int fd) const
-{
     return ::fchmod(fd, mode_) == 0;
 }
 

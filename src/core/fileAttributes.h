@@ -19,8 +19,6 @@ public:
     // that the file has and the old one lacks; false, with errno set, where
     // any one of them cannot be given.
     bool giveTo(int fd) const;
-    // The mode alone, once more: writing may have cleared its set-ID bits.
-    bool giveModeTo(int fd) const;
 
 private:
     uid_t owner_;

@@ -318,8 +318,8 @@ void replacementFile::commit()
         discard();
         return;
     }
-    // Writing may have cleared the set-ID bits.
-    if ((old_ && !old_->giveModeTo(fd_)) || !flushed(fd_))
+    // Once more, since writing clears the set-ID bits and file capabilities.
+    if ((old_ && !old_->giveTo(fd_)) || !flushed(fd_))
         fail(fileError::cannotWrite, errno);
     if (unnamed_)
         linkUnderTemporaryName();

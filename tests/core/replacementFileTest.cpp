@@ -108,22 +108,34 @@ attributeMap extendedAttributesOf(const std::string& name)
     return all;
 }
 
+void putLittleEndian(std::string& bytes, std::uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
 // An access control list as the kernel keeps it: a version, then entries of
-// tag, permissions and ID, little-endian.
+// tag, permissions and ID.
 std::string accessList(std::initializer_list<std::array<std::uint32_t, 3>> entries)
 {
     std::string list;
-    auto put = [&](std::uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            list += static_cast<char>((value >> (8 * i)) & 0xFF);
-    };
-    put(2, 4);
+    putLittleEndian(list, 2, 4);
     for (const auto& [tag, permissions, id] : entries) {
-        put(tag, 2);
-        put(permissions, 2);
-        put(id, 4);
+        putLittleEndian(list, tag, 2);
+        putLittleEndian(list, permissions, 2);
+        putLittleEndian(list, id, 4);
     }
     return list;
+}
+
+// A file capability as the kernel keeps it: the revision, then the permitted
+// and inheritable sets.
+std::string fileCapability(std::uint64_t permitted)
+{
+    std::string capability;
+    for (const std::uint32_t word : {0x02000000u, std::uint32_t(permitted), std::uint32_t(permitted >> 32), 0u, 0u})
+        putLittleEndian(capability, word, 4);
+    return capability;
 }
 
 enum aclTag : std::uint32_t { userObj = 1, user = 2, groupObj = 4, mask = 0x10, other = 0x20 };
@@ -414,6 +426,8 @@ TEST(replacementFile, keepsTheExtendedAttributesAndAccessList)
           {"system.posix_acl_access",
            accessList({{userObj, 6, noId}, {user, 4, daemonUser}, {groupObj, 4, noId}, {mask, 4, noId}, {other, 0, noId}})}}},
         {"none, in a folder whose default list a new file takes", {}},
+        // Writing removes it, even as root.
+        {"a file capability", {{"security.capability", fileCapability(1u << 10)}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
