@@ -55,6 +55,13 @@ bool becomeAnOrdinaryUser()
     return ::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0;
 }
 
+// The folder and the file belong to the user that becomeAnOrdinaryUser() makes.
+bool ownedByTheOrdinaryUser(const fs::path& folder, const std::string& name)
+{
+    return ::geteuid() != 0 ||
+           (::chown(folder.c_str(), nobody, nobody) == 0 && ::chown(name.c_str(), nobody, nobody) == 0);
+}
+
 // How a save in a child process ended.
 enum outcome { saved = 1, refused, dropped, wrongError, otherError, cannotRun };
 
@@ -210,10 +217,7 @@ TEST(replacementFile, aFileTheUserMayNotWriteIsNotReplaced)
     const std::string name = folder / "kb.txt";
     writeBytes(name, "old");
     fs::permissions(name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(folder.path().c_str(), nobody, nobody), 0);
-        ASSERT_EQ(::chown(name.c_str(), nobody, nobody), 0);
-    }
+    ASSERT_TRUE(ownedByTheOrdinaryUser(folder.path(), name));
     enum outcome { refused, saved, otherError, wrongError, notOrdinary };
     const int ended = inChild([&] {
         if (!becomeAnOrdinaryUser() || ::access(folder.path().c_str(), W_OK | X_OK) != 0)
@@ -326,10 +330,7 @@ TEST(replacementFile, aFolderThatCannotBeReadTakesTheSave)
     scratchFolder folder;
     const std::string name = folder / "kb.txt";
     writeBytes(name, "old");
-    if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(folder.path().c_str(), nobody, nobody), 0);
-        ASSERT_EQ(::chown(name.c_str(), nobody, nobody), 0);
-    }
+    ASSERT_TRUE(ownedByTheOrdinaryUser(folder.path(), name));
     fs::permissions(folder.path(), fs::perms::owner_write | fs::perms::owner_exec);
     const int ended = inChild([&] {
         if (!becomeAnOrdinaryUser() || ::access(folder.path().c_str(), R_OK) == 0)
@@ -455,10 +456,7 @@ TEST(replacementFile, keepsTheSetIdBitsOfTheOwnersFile)
     scratchFolder folder;
     const std::string name = folder / "kb.txt";
     writeBytes(name, "old");
-    if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(folder.path().c_str(), nobody, nobody), 0);
-        ASSERT_EQ(::chown(name.c_str(), nobody, nobody), 0);
-    }
+    ASSERT_TRUE(ownedByTheOrdinaryUser(folder.path(), name));
     ASSERT_EQ(::chmod(name.c_str(), 06750), 0);
     const int ended = inChild([&] { return becomeAnOrdinaryUser() ? save(name, "new") : int(cannotRun); });
     if (ended == cannotRun)
