@@ -58,7 +58,7 @@ private:
     int copyFd_ = -1;
     bool unnamed_ = false;
     bool inPlace_ = false;
-    bool touched_ = false; // in place: the file holds new content that is not yet on the disk
+    bool touched_ = false; // in place: the old content may now be only in the copy
     std::size_t written_ = 0;
     std::size_t flushStarted_ = 0; // bytes handed to the disk ahead of the flush
 };

@@ -31,13 +31,19 @@ namespace {
 
 using kind = replacementFile::temporary;
 
-// Runs body in a child process and gives its exit status, or -signal when a
-// signal ended it.
+// Runs body in a child process and gives its exit status (127 where body
+// threw), or -signal when a signal ended it.
 int inChild(const std::function<int()>& body, pid_t* started = nullptr)
 {
     const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(body());
+    if (child == 0) {
+        int status = 127;
+        try {
+            status = body();
+        } catch (...) {
+        }
+        ::_exit(status); // the test runner must not go on in the child
+    }
     if (started)
         *started = child;
     int status = 0;
