@@ -1,0 +1,99 @@
+#include "fileAttributes.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace orlun {
+
+namespace {
+
+using attributeList = std::vector<std::pair<std::string, std::string>>;
+
+// call(buffer, size) as listxattr or getxattr: the size may change between
+// asking for it and reading.
+template <class Call>
+bool fetch(Call call, std::string& out)
+{
+    for (;;) {
+        const ssize_t size = call(nullptr, 0);
+        if (size < 0)
+            return false;
+        out.resize(static_cast<std::size_t>(size));
+        const ssize_t got = call(out.data(), out.size());
+        if (got >= 0) {
+            out.resize(static_cast<std::size_t>(got));
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+}
+
+// list and get as listxattr and getxattr of one file; a file system without
+// extended attributes has none.
+template <class List, class Get>
+bool readAll(List list, Get get, attributeList& all)
+{
+    std::string names;
+    if (!fetch(list, names))
+        return errno == ENOTSUP;
+    for (std::size_t at = 0; at < names.size();) {
+        const std::size_t end = std::min(names.find('\0', at), names.size());
+        const std::string name = names.substr(at, end - at);
+        at = end + 1;
+        std::string value;
+        if (name.empty())
+            continue;
+        if (fetch([&](char* buffer, std::size_t size) { return get(name.c_str(), buffer, size); }, value))
+            all.emplace_back(name, std::move(value));
+        else if (errno != ENODATA) // ENODATA: removed meanwhile
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+fileAttributes::fileAttributes(const std::string& path, const struct stat& status)
+    : owner_(status.st_uid), group_(status.st_gid), mode_(status.st_mode & 07777)
+{
+    const char* file = path.c_str();
+    if (!readAll([&](char* buffer, std::size_t size) { return ::llistxattr(file, buffer, size); },
+                 [&](const char* name, char* buffer, std::size_t size) { return ::lgetxattr(file, name, buffer, size); },
+                 extended_))
+        unread_ = errno;
+}
+
+bool fileAttributes::giveTo(int fd) const
+{
+    if (unread_ != 0) {
+        errno = unread_;
+        return false;
+    }
+    // First, since a change of owner clears the set-ID bits and file capabilities.
+    if (::fchown(fd, owner_, group_) != 0)
+        return false;
+    // A new file may have some of its own, such as the access control list
+    // that the folder's default gives it.
+    attributeList own;
+    if (!readAll([&](char* buffer, std::size_t size) { return ::flistxattr(fd, buffer, size); },
+                 [&](const char* name, char* buffer, std::size_t size) { return ::fgetxattr(fd, name, buffer, size); },
+                 own))
+        return false;
+    for (const auto& [name, value] : own) {
+        const bool kept = std::any_of(extended_.begin(), extended_.end(), [&](const auto& a) { return a.first == name; });
+        if (!kept && ::fremovexattr(fd, name.c_str()) != 0 && errno != ENODATA)
+            return false;
+    }
+    for (const auto& [name, value] : extended_) {
+        const bool there = std::find(own.begin(), own.end(), std::pair(name, value)) != own.end();
+        if (!there && ::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0)
+            return false;
+    }
+    return ::fchmod(fd, mode_) == 0;
+}
+
+} // namespace orlun

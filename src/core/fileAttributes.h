@@ -1,0 +1,31 @@
+#pragma once
+// What a file carries beside its content: owner, group, mode and extended
+// attributes (its access control list among them), for a file that replaces it.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace orlun {
+
+class fileAttributes {
+public:
+    // Reads the extended attributes of the file at path, whose status is given.
+    fileAttributes(const std::string& path, const struct stat& status);
+
+    // Gives them all to the file open as fd, dropping extended attributes
+    // that the file has and the old one lacks; false, with errno set, where
+    // any one of them cannot be given.
+    bool giveTo(int fd) const;
+
+private:
+    uid_t owner_;
+    gid_t group_;
+    mode_t mode_;
+    std::vector<std::pair<std::string, std::string>> extended_; // name, value
+    int unread_ = 0; // errno where the extended attributes could not be read
+};
+
+} // namespace orlun
