@@ -18,12 +18,7 @@ namespace {
 std::string written(const orlun::factFileContent& content)
 {
     orlun::data_factFile kb("fuzz");
-    for (const auto& [id, slots] : content.frames)
-        kb.append_frame(id, slots);
-    for (const auto& [name, body] : content.rules)
-        kb.add_rule(name, body);
-    for (const auto& m : content.matches)
-        kb.add_match(m.objectID, m.domain, m.tag, m.ruleName, m.weightedRelevanceFactor);
+    kb.appendContent(content);
     std::string bytes;
     orlun::factFileWriter([&](std::string_view chunk) { bytes += chunk; }).write(kb);
     return bytes;

@@ -130,15 +130,20 @@ void decodedText::stepUtf8()
         fault_ = fault::invalidUtf8;
 }
 
+void decodedText::readRaw()
+{
+    if (ended_)
+        return;
+    const std::size_t n = bytes_.read(raw_ + held_, rawRoom_ - held_);
+    held_ += n;
+    ended_ = n == 0;
+}
+
 // A chunk's last unit waits for the next chunk when it may be the first half
 // of a pair, as does an odd byte.
 void decodedText::stepUtf16le()
 {
-    if (!ended_) {
-        const std::size_t n = bytes_.read(raw_ + held_, rawRoom_ - held_);
-        held_ += n;
-        ended_ = n == 0;
-    }
+    readRaw();
     std::size_t whole = held_ / 2 * 2;
     if (!ended_ && whole >= 2 && isHighSurrogate(raw_ + whole - 2))
         whole -= 2;
@@ -156,11 +161,7 @@ void decodedText::stepUtf16le()
 
 void decodedText::stepWindows1252()
 {
-    if (!ended_) {
-        const std::size_t n = bytes_.read(raw_ + held_, rawRoom_ - held_);
-        held_ += n;
-        ended_ = n == 0;
-    }
+    readRaw();
     end_ = textDecoder::windows1252({raw_, held_}, end_);
     held_ = 0;
 }

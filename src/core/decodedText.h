@@ -37,6 +37,8 @@ private:
     void stepUtf8();
     void stepUtf16le();
     void stepWindows1252();
+    // The next chunk's bytes after those held at raw_.
+    void readRaw();
     // Bytes read and not yet decoded.
     std::size_t pending() const;
     [[noreturn]] void raise() const;

@@ -22,12 +22,7 @@ namespace {
 std::string textOf(const factFileContent& content)
 {
     data_factFile kb("kb.txt");
-    for (const auto& [id, slots] : content.frames)
-        kb.append_frame(id, slots);
-    for (const auto& [name, body] : content.rules)
-        kb.add_rule(name, body);
-    for (const auto& m : content.matches)
-        kb.add_match(m.objectID, m.domain, m.tag, m.ruleName, m.weightedRelevanceFactor);
+    kb.appendContent(content);
     return factFileTesting::textOf(kb);
 }
 

@@ -4,30 +4,25 @@
 
 #include <algorithm>
 #include <random>
-#include <string>
 #include <string_view>
 
-#include "byteSource.h"
+#include "memoryBytes.h"
 
 namespace orlunTest {
 
 class trickleBytes final : public orlun::byteSource {
 public:
-    trickleBytes(std::string_view bytes, std::size_t most, unsigned seed) : bytes_(bytes), random_(seed), most_(most) {}
+    // bytes must outlast it.
+    trickleBytes(std::string_view bytes, std::size_t most, unsigned seed) : whole_(bytes), random_(seed), most_(most) {}
 
-    std::size_t size() const override { return bytes_.size(); }
+    std::size_t size() const override { return whole_.size(); }
     std::size_t read(char* into, std::size_t n) override
     {
-        const std::size_t cut = std::uniform_int_distribution<std::size_t>(1, most_)(random_);
-        const std::size_t given = std::min({n, cut, bytes_.size() - at_});
-        std::copy_n(bytes_.data() + at_, given, into);
-        at_ += given;
-        return given;
+        return whole_.read(into, std::min(n, std::uniform_int_distribution<std::size_t>(1, most_)(random_)));
     }
 
 private:
-    std::string bytes_;
-    std::size_t at_ = 0;
+    orlun::memoryBytes whole_;
     std::mt19937 random_;
     std::size_t most_;
 };
