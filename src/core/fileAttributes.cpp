@@ -83,7 +83,8 @@ bool fileAttributes::giveTo(int fd) const
                  [&](const char* name, char* buffer, std::size_t size) { return ::fgetxattr(fd, name, buffer, size); },
                  own))
         return false;
-    for (const auto& [name, value] : own) {
+    for (const auto& attribute : own) {
+        const std::string& name = attribute.first;
         const bool kept = std::any_of(extended_.begin(), extended_.end(), [&](const auto& a) { return a.first == name; });
         if (!kept && ::fremovexattr(fd, name.c_str()) != 0 && errno != ENODATA)
             return false;
