@@ -18,6 +18,7 @@ namespace {
 constexpr std::size_t chunkSize = std::size_t{1} << 20;
 // Room left over for the units a chunk holds back: an odd byte and a high surrogate.
 constexpr std::size_t heldRoom = 4;
+constexpr std::size_t smallText = std::size_t{256} << 10;
 
 bool isHighSurrogate(const char* unit)
 {
@@ -63,11 +64,16 @@ decodedText::decodedText(byteSource& bytes, const std::string& fileName) : bytes
     }
     textRoom = pageRounded(textRoom);
     reserved_ = textRoom + pageRounded(rawRoom_);
-    void* memory = ::mmap(nullptr, reserved_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                          -1, 0);
-    if (memory == MAP_FAILED)
-        throw std::bad_alloc();
-    memory_ = static_cast<char*>(memory);
+    // A small text costs less from the heap than from a mapping of its own.
+    mapped_ = reserved_ > smallText;
+    if (!mapped_) {
+        memory_ = static_cast<char*>(::operator new(reserved_));
+    } else {
+        void* memory = ::mmap(nullptr, reserved_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED)
+            throw std::bad_alloc();
+        memory_ = static_cast<char*>(memory);
+    }
     begin_ = end_ = readEnd_ = memory_;
     limit_ = memory_ + textRoom;
     raw_ = limit_;
@@ -77,7 +83,10 @@ decodedText::decodedText(byteSource& bytes, const std::string& fileName) : bytes
 
 decodedText::~decodedText()
 {
-    ::munmap(memory_, reserved_);
+    if (mapped_)
+        ::munmap(memory_, reserved_);
+    else
+        ::operator delete(memory_);
 }
 
 bool decodedText::more()

@@ -2,8 +2,8 @@
 // The text of a fact file in UTF-8, decoded from its bytes a chunk at a time as
 // the reader asks for more: a file that is no fact file fails at its first
 // fault without the rest being read. The text lies in memory reserved once for
-// the whole file, so that nothing decoded ever moves, and given back to the
-// system when the reading ends.
+// the whole file, so that nothing decoded ever moves, and, unless small, given
+// back to the system when the reading ends.
 
 #include <cstddef>
 #include <string>
@@ -48,6 +48,7 @@ private:
     textDecoder::encoding encoding_;
     char* memory_ = nullptr;
     std::size_t reserved_ = 0;
+    bool mapped_ = false;
     char* begin_ = nullptr;
     char* end_ = nullptr;      // of the text decoded and checked
     char* limit_ = nullptr;    // of the room for the text
