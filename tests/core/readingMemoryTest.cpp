@@ -11,6 +11,7 @@
 #include <string>
 
 #include "data_factFile.h"
+#include "childProcess.h"
 #include "factFileTesting.h"
 #include "fileError.h"
 #include "readError.h"
@@ -21,6 +22,7 @@
 
 using namespace orlun;
 using namespace factFileTesting;
+using orlunTest::inChild;
 
 namespace {
 
@@ -29,18 +31,6 @@ constexpr bool sanitized = true; // its own allocator and shadow memory: sizes s
 #else
 constexpr bool sanitized = false;
 #endif
-
-// Runs body in a child process and gives its exit status, or -signal.
-int inChild(const std::function<int()>& body)
-{
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(body());
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
-}
 
 std::size_t statmField(int field)
 {

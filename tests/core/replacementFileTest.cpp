@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data_factFile.h"
+#include "childProcess.h"
 #include "factFileTesting.h"
 #include "fileError.h"
 #include "replacementFile.h"
@@ -26,30 +27,11 @@
 
 using namespace orlun;
 using namespace factFileTesting;
+using orlunTest::inChild;
 
 namespace {
 
 using kind = replacementFile::temporary;
-
-// Runs body in a child process and gives its exit status (127 where body
-// threw), or -signal when a signal ended it.
-int inChild(const std::function<int()>& body, pid_t* started = nullptr)
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        int status = 127;
-        try {
-            status = body();
-        } catch (...) {
-        }
-        ::_exit(status); // the test runner must not go on in the child
-    }
-    if (started)
-        *started = child;
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
-}
 
 // An ordinary user, even where the tests run as root: root may write any file.
 constexpr uid_t nobody = 65534;
