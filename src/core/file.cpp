@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <new>
 
+#include <sys/stat.h>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -10,6 +12,8 @@
 #include "factFileReader.h"
 #include "factFileWriter.h"
 #include "fileError.h"
+#include "inPlaceCopy.h"
+#include "linkChain.h"
 #include "readError.h"
 #include "replacementFile.h"
 
@@ -28,12 +32,23 @@ struct memoryReturned {
     }
 };
 
+// The file may hold part of a save in place that was cut short, and the
+// copy beside it the content from before: the user must choose.
+void refuseBesideACopy(const std::string& fileName)
+{
+    const std::string copy = inPlaceCopy::nameFor(linkChain(fileName).end());
+    struct stat status{};
+    if (::lstat(copy.c_str(), &status) == 0)
+        throw fileError(fileError::cannotRead, fileName, inPlaceCopy::standsBeside(copy).c_str(), "consult");
+}
+
 } // namespace
 
 void file::consult(const std::string& fileName, data_factFile& kb, const inputFile::readCall& read)
 {
     const memoryReturned atTheEnd;
     try {
+        refuseBesideACopy(fileName);
         symbol::provisional interned;
         {
             inputFile source(fileName, read);
@@ -56,10 +71,20 @@ void file::consult(const std::string& fileName, data_factFile& kb, const inputFi
 
 void file::save(const std::string& fileName, const data_accessLayer& kb)
 {
-    replacementFile target(fileName);
-    factFileWriter writer([&](std::string_view bytes) { target.write(bytes); });
-    writer.write(kb);
-    target.commit();
+    try {
+        replacementFile target(fileName);
+        try {
+            factFileWriter writer([&](std::string_view bytes) { target.write(bytes); });
+            writer.write(kb);
+        } catch (...) {
+            // Where the old content cannot be put back, that is what the user must hear.
+            target.abandon();
+            throw;
+        }
+        target.commit();
+    } catch (const std::bad_alloc&) {
+        throw fileError(fileError::cannotWrite, fileName, ENOMEM, "save");
+    }
 }
 
 } // namespace orlun

@@ -14,9 +14,11 @@ public:
     // those it holds. A file that fails to read, that another program changes
     // meanwhile, or for which memory runs out, leaves kb as it was and raises
     // the error; the texts that such a reading made symbols of are dropped.
+    // A file beside which a save in place left its copy is not read at all.
     static void consult(const std::string& fileName, data_factFile& kb, const inputFile::readCall& read = {});
 
-    // Writes kb anew; the old file stays intact until the new one is complete.
+    // Writes kb anew; the old file stays intact until the new one is complete,
+    // and stays as it was where the save fails.
     static void save(const std::string& fileName, const data_accessLayer& kb);
 };
 

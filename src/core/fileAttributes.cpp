@@ -97,4 +97,21 @@ bool fileAttributes::giveTo(int fd) const
     return ::fchmod(fd, mode_) == 0;
 }
 
+void fileAttributes::giveAccessTo(int fd) const
+{
+    constexpr const char* accessList = "system.posix_acl_access";
+    const auto list = std::find_if(extended_.begin(), extended_.end(), [&](const auto& a) { return a.first == accessList; });
+    const bool listed = unread_ != 0 || list != extended_.end();
+    const mode_t ownerOnly = mode_ & 0700;
+    if (::fchown(fd, static_cast<uid_t>(-1), group_) != 0) {
+        // The others' rights then reach the file's group too, and no list says otherwise.
+        ::fchmod(fd, listed ? ownerOnly : ownerOnly | (mode_ & (mode_ >> 3) & 07));
+        return;
+    }
+    ::fchmod(fd, mode_ & 0777);
+    // With a list, the group bits are only its mask: without the list they would give more.
+    if (listed && (unread_ != 0 || ::fsetxattr(fd, accessList, list->second.data(), list->second.size(), 0) != 0))
+        ::fchmod(fd, ownerOnly);
+}
+
 } // namespace orlun

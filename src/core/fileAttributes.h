@@ -20,6 +20,11 @@ public:
     // any one of them cannot be given.
     bool giveTo(int fd) const;
 
+    // Gives the file open as fd, which this user owns, the group, permission
+    // bits and access control list, as far as this user may: no one gets
+    // rights to it that the old file did not give them.
+    void giveAccessTo(int fd) const;
+
 private:
     uid_t owner_;
     gid_t group_;

@@ -14,8 +14,10 @@
 #include "data_factFile.h"
 #include "childProcess.h"
 #include "factFileTesting.h"
+#include "file.h"
 #include "fileError.h"
 #include "replacementFile.h"
+#include "saveTesting.h"
 
 #include <grp.h>
 #include <pwd.h>
@@ -28,61 +30,11 @@
 using namespace orlun;
 using namespace factFileTesting;
 using orlunTest::inChild;
+using namespace saveTesting;
 
 namespace {
 
 using kind = replacementFile::temporary;
-
-// An ordinary user, even where the tests run as root: root may write any file.
-constexpr uid_t nobody = 65534;
-
-bool becomeAnOrdinaryUser()
-{
-    if (::geteuid() != 0)
-        return true;
-    return ::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0;
-}
-
-// The folder and the file belong to the user that becomeAnOrdinaryUser() makes.
-bool ownedByTheOrdinaryUser(const fs::path& folder, const std::string& name)
-{
-    return ::geteuid() != 0 ||
-           (::chown(folder.c_str(), nobody, nobody) == 0 && ::chown(name.c_str(), nobody, nobody) == 0);
-}
-
-// How a save in a child process ended.
-enum outcome { saved = 1, refused, dropped, wrongError, otherError, cannotRun };
-
-// Saves content as name; a fileError counts as refused only when it is the
-// one expected.
-int save(const std::string& name, const std::string& content,
-         const std::function<bool(const fileError&)>& expected = {})
-{
-    try {
-        replacementFile replacement(name);
-        replacement.write(content);
-        replacement.commit();
-        return saved;
-    } catch (const fileError& e) {
-        return expected && expected(e) ? refused : wrongError;
-    } catch (...) {
-        return otherError;
-    }
-}
-
-std::function<bool(const fileError&)> isError(const char* description, const std::string& name, int reason)
-{
-    return [=](const fileError& e) {
-        return e.description() == std::string(description) && e.fileName() == name && e.systemError() == reason;
-    };
-}
-
-struct stat statusOf(const std::string& name)
-{
-    struct stat status{};
-    EXPECT_EQ(::lstat(name.c_str(), &status), 0) << name;
-    return status;
-}
 
 using attributeMap = std::map<std::string, std::string>;
 
@@ -333,47 +285,6 @@ TEST(replacementFile, aFolderThatCannotBeReadTakesTheSave)
     EXPECT_EQ(folder.names(), std::vector<std::string>{"kb.txt"});
 }
 
-// A save killed after naming its temporary file left the whole knowledge base
-// in a hidden file that nothing removed.
-TEST(replacementFile, theNextSaveRemovesTheTemporaryOfAKilledOne)
-{
-    scratchFolder folder;
-    writeBytes(folder / "kb.txt", "old");
-    pid_t killed = 0;
-    const int ended = inChild(
-        [&] {
-            replacementFile replacement(folder / "kb.txt", kind::named);
-            replacement.write("new");
-            ::raise(SIGKILL);
-            return 0;
-        },
-        &killed);
-    ASSERT_EQ(ended, -SIGKILL);
-    auto names = folder.names();
-    ASSERT_EQ(names.size(), 2u);
-    const std::string left = names[0];
-    const std::string mark = "-" + std::to_string(killed) + "-";
-    const std::size_t at = left.rfind(mark);
-    ASSERT_TRUE(left.starts_with(".orlun-") && left.ends_with(".tmp") && at != std::string::npos && at > 7) << left;
-    const std::string host = left.substr(7, at - 7);
-
-    // Those of processes that still run, or of another host, stay; so do copies of saves in place.
-    const std::vector<std::string> kept = {
-        ".orlun-" + host + "-" + std::to_string(::getpid()) + "-7.tmp",
-        ".orlun-" + host + "-1-0.tmp",
-        ".orlun-" + host + "x-" + std::to_string(killed) + "-0.tmp",
-        "other.txt.orlun-backup",
-    };
-    for (const auto& name : kept)
-        writeBytes(folder / name, "kept");
-    EXPECT_EQ(save(folder / "kb.txt", "newer"), saved);
-    names = kept;
-    names.push_back("kb.txt");
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(folder.names(), names);
-    EXPECT_EQ(readBytes(folder / "kb.txt"), "newer");
-}
-
 // A save made a new file, which took the saver's user and group: as root,
 // another user's file became root's.
 TEST(replacementFile, keepsTheOwnerGroupAndModeOfAnotherUsersFile)
@@ -454,65 +365,96 @@ TEST(replacementFile, keepsTheSetIdBitsOfTheOwnersFile)
     EXPECT_EQ(readBytes(name), "new");
 }
 
+
 // A member of the file's group saves a file that another user owns, in a
-// folder of that owner: the new file cannot be given that owner.
+// folder of that owner: the new file cannot be given that owner, so the save
+// goes into the file itself.
 class replacementFileInPlace : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (::geteuid() != 0)
-            GTEST_SKIP() << "only root may lend the file and the folder to another user";
-        const group* users = ::getgrnam("users");
-        const passwd* daemon = ::getpwnam("daemon");
-        if (!users || !daemon)
-            GTEST_SKIP() << "no group users or user daemon here";
-        users_ = users->gr_gid;
-        owner_ = daemon->pw_uid;
         writeBytes(name_, old_);
-        ASSERT_EQ(::chown(folder_.path().c_str(), owner_, users_), 0);
-        ASSERT_EQ(::chmod(folder_.path().c_str(), 0770), 0);
-        ASSERT_EQ(::chown(name_.c_str(), owner_, users_), 0);
-        ASSERT_EQ(::chmod(name_.c_str(), 0660), 0);
+        if (const std::string why = group_.lend(folder_.path(), name_); !why.empty())
+            GTEST_SKIP() << why;
     }
 
-    // Runs body in a child process as a member of the group who is neither the owner nor root.
-    int asAGroupMember(const std::function<int()>& body) const
+    int asAGroupMember(const std::function<int()>& body) const { return group_.asAGroupMember(body); }
+
+    // Killed after the first write of content, as the group member.
+    void cutSave(const std::string& name, const std::string& content) const
     {
-        return inChild([&] {
-            return ::setgroups(1, &users_) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0 ? body()
-                                                                                                : int(cannotRun);
+        const int ended = asAGroupMember([&] {
+            replacementFile replacement(name);
+            replacement.write(content);
+            ::raise(SIGKILL);
+            return 0;
         });
+        ASSERT_EQ(ended, -SIGKILL);
     }
 
     void expectTheFileAsBefore(const std::string& content) const
     {
         const struct stat status = statusOf(name_);
-        EXPECT_EQ(status.st_uid, owner_);
-        EXPECT_EQ(status.st_gid, users_);
+        EXPECT_EQ(status.st_uid, group_.owner());
+        EXPECT_EQ(status.st_gid, group_.users());
         EXPECT_EQ(status.st_mode & 07777, 0660u);
         EXPECT_EQ(readBytes(name_), content);
     }
 
+    static bool namesTheCopy(const fileError& e, const std::string& copy)
+    {
+        return e.systemText().find(copy) != std::string::npos &&
+               e.systemText().find("copy its content into the file") != std::string::npos;
+    }
+
     scratchFolder folder_;
+    sharedWithAGroup group_;
     const std::string name_ = folder_ / "kb.txt";
     const std::string copy_ = name_ + ".orlun-backup";
     const std::string old_ = "old content of the file";
-    gid_t users_ = 0;
-    uid_t owner_ = 0;
 };
 
-TEST_F(replacementFileInPlace, aKilledSaveLeavesTheOldContentInACopy)
+// The copy was the saver's alone (mode 0600): the file's owner and group
+// could not read it, and moving it back gave the file to the saver. It gets
+// the file's group and rights now, as far as the saver may give them, and
+// never more than the file gave.
+TEST_F(replacementFileInPlace, aKilledSaveLeavesTheOldContentInACopyForTheFilesGroup)
 {
-    const int ended = asAGroupMember([&] {
-        replacementFile replacement(name_);
-        replacement.write("partly new");
-        ::raise(SIGKILL);
-        return 0;
-    });
-    EXPECT_EQ(ended, -SIGKILL);
-    EXPECT_EQ(readBytes(copy_), old_);
-    EXPECT_EQ(statusOf(copy_).st_mode & 07777, 0600u);
-    EXPECT_EQ(folder_.names(), (std::vector<std::string>{"kb.txt", "kb.txt.orlun-backup"}));
+    const std::string fileList =
+        accessList({{userObj, 6, noId}, {user, 4, daemonUser}, {groupObj, 6, noId}, {mask, 6, noId}, {other, 0, noId}});
+    struct copyCase {
+        const char* what;
+        gid_t group; // of the file; 0: "users"
+        mode_t mode;
+        std::string list; // its access control list, if any
+        gid_t copyGroup;  // 0: "users"
+        mode_t copyMode;
+    };
+    const copyCase cases[] = {
+        {"the file's group and rights", 0, 0660, "", 0, 0660},
+        {"a group the saver is not in: the rights that others have, where its group has them too", daemonUser, 0646,
+         "", nobody, 0604},
+        {"an access control list", 0, 0660, fileList, 0, 0660},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(name_, old_);
+        ASSERT_TRUE(group_.give(name_));
+        ASSERT_EQ(::chown(name_.c_str(), static_cast<uid_t>(-1), c.group ? c.group : group_.users()), 0);
+        ASSERT_EQ(::chmod(name_.c_str(), c.mode), 0);
+        if (!c.list.empty() &&
+            ::setxattr(name_.c_str(), "system.posix_acl_access", c.list.data(), c.list.size(), 0) != 0)
+            GTEST_SKIP() << "no access control lists here: " << std::strerror(errno);
+        cutSave(name_, "partly new");
+        EXPECT_EQ(readBytes(copy_), old_);
+        const struct stat copy = statusOf(copy_);
+        EXPECT_EQ(copy.st_uid, nobody);
+        EXPECT_EQ(copy.st_gid, c.copyGroup ? c.copyGroup : group_.users());
+        EXPECT_EQ(copy.st_mode & 07777, c.copyMode);
+        EXPECT_EQ(extendedAttributesOf(copy_), extendedAttributesOf(name_));
+        EXPECT_EQ(folder_.names(), (std::vector<std::string>{"kb.txt", "kb.txt.orlun-backup"}));
+        fs::remove(copy_);
+    }
 }
 
 // The copy may hold the only good content left by a save that was killed.
@@ -522,8 +464,7 @@ TEST_F(replacementFileInPlace, aCopyInTheWayRefusesTheSave)
     const int ended = asAGroupMember([&] {
         return save(name_, "new", [&](const fileError& e) {
             return e.description() == std::string(fileError::cannotWrite) && e.fileName() == name_ &&
-                   e.systemText().find("unfinished save") != std::string::npos &&
-                   e.systemText().find(copy_) != std::string::npos;
+                   e.systemText().find("unfinished save") != std::string::npos && namesTheCopy(e, copy_);
         });
     });
     EXPECT_EQ(ended, refused);
@@ -574,5 +515,173 @@ TEST_F(replacementFileInPlace, savesIntoTheFileItself)
         EXPECT_EQ(ended, c.expected);
         expectTheFileAsBefore(c.expected == saved ? content : c.old);
         EXPECT_EQ(folder_.names(), std::vector<std::string>{"kb.txt"});
+    }
+}
+
+// The copy was made under its own name and then filled: a save killed
+// meanwhile left part of the old content, or none, under the name that says
+// "the old content". The kill comes at the write that passes a file size
+// limit, whose signal the save leaves to the handler set here.
+TEST_F(replacementFileInPlace, aSaveKilledWhileItCopiesLeavesNoCopy)
+{
+    const std::string old(8192, 'o');
+    struct killCase {
+        const char* what;
+        rlim_t limit;
+        kind k;
+    };
+    const killCase cases[] = {
+        {"at the copy's first byte", 0, kind::unnamedWherePossible},
+        {"halfway through the copy", 4096, kind::unnamedWherePossible},
+        {"at the copy's first byte, named", 0, kind::named},
+        {"halfway through the copy, named", 4096, kind::named},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(name_, old);
+        const int ended = asAGroupMember([&] {
+            struct sigaction killed{};
+            killed.sa_handler = +[](int) { ::raise(SIGKILL); };
+            const rlimit limit{c.limit, c.limit};
+            if (::sigaction(SIGXFSZ, &killed, nullptr) != 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return int(cannotRun);
+            replacementFile replacement(name_, c.k);
+            return int(dropped);
+        });
+        EXPECT_EQ(ended, -SIGKILL);
+        expectTheFileAsBefore(old);
+        auto names = folder_.names();
+        EXPECT_EQ(std::count(names.begin(), names.end(), "kb.txt.orlun-backup"), 0);
+        EXPECT_EQ(names.size(), c.k == kind::named ? 2u : 1u) << "the named temporary of the copy stays";
+        // The next save takes it away.
+        EXPECT_EQ(asAGroupMember([&] { return save(name_, "new"); }), saved);
+        expectTheFileAsBefore("new");
+        EXPECT_EQ(folder_.names(), std::vector<std::string>{"kb.txt"});
+    }
+}
+
+// Cut short after some of its writes, a save in place left a file that
+// holds the new content's start and the old content's end: where the
+// records kept their places, it opened as a knowledge base, with no word of
+// the copy beside it that holds the content from before.
+TEST_F(replacementFileInPlace, aFileBesideItsCopyIsNeitherOpenedNorMerged)
+{
+    const std::string old = "frame(\"box\", [s(f(\"color\", \"red\"), 0.9, native)]).\n"
+                            "frame(\"cup\", [s(f(\"color\", \"tan\"), 0.9, native)]).\n";
+    std::string edited = old;
+    edited.replace(edited.find("red"), 3, "tin");
+    edited.replace(edited.find("tan"), 3, "jet");
+    writeBytes(name_, old);
+    cutSave(name_, edited.substr(0, edited.find('\n') + 1));
+    ASSERT_EQ(readBytes(name_), edited.substr(0, edited.find('\n') + 1) + old.substr(old.find('\n') + 1))
+        << "the file holds the mix";
+    const std::string link = folder_ / "link.txt";
+    fs::create_symlink("kb.txt", link);
+    for (const std::string& name : {name_, link}) {
+        SCOPED_TRACE(name);
+        for (const bool merge : {false, true}) {
+            data_factFile kb(name);
+            if (merge)
+                kb.append_frame("held", {});
+            const std::string before = textOf(kb);
+            bool read = false;
+            try {
+                file::consult(name, kb, [&](int fd, char* into, std::size_t n) {
+                    read = true;
+                    return ::read(fd, into, n);
+                });
+                ADD_FAILURE() << "read beside its copy";
+            } catch (const fileError& e) {
+                EXPECT_EQ(e.description(), fileError::cannotRead);
+                EXPECT_EQ(e.fileName(), name);
+                EXPECT_TRUE(namesTheCopy(e, copy_)) << e.userMessage();
+                EXPECT_NE(e.systemText().find("keep the one you want and remove the copy"), std::string::npos);
+            }
+            EXPECT_FALSE(read);
+            EXPECT_EQ(textOf(kb), before);
+        }
+    }
+    // Once the copy is removed, the file is the user's choice.
+    fs::remove(copy_);
+    data_factFile kb(name_);
+    EXPECT_NO_THROW(file::consult(name_, kb));
+    EXPECT_EQ(kb.frameCount(), 2u);
+}
+
+// Where the old content could not be put back into the file, a save that
+// failed on a write said nothing of how to put back the copy that now held
+// it, and one that an exception ended said nothing at all. The limit on the
+// file size, lowered once the save has begun, lets the copy be made and the
+// putting back fail.
+TEST_F(replacementFileInPlace, anOldContentThatCannotBePutBackIsNamedInTheError)
+{
+    const std::string old(8192, 'o');
+    for (const bool abandoned : {false, true}) {
+        SCOPED_TRACE(abandoned ? "abandoned after an exception" : "a write fails");
+        writeBytes(name_, old);
+        const int ended = asAGroupMember([&] {
+            try {
+                replacementFile replacement(name_);
+                replacement.write("new");
+                const rlimit limit{4096, 4096};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                if (abandoned)
+                    replacement.abandon();
+                else
+                    replacement.write(std::string(8192, 'n'));
+                return int(dropped);
+            } catch (const fileError& e) {
+                return e.description() == std::string(fileError::cannotWrite) && e.fileName() == name_ &&
+                               e.systemText().starts_with(std::strerror(EFBIG)) && namesTheCopy(e, copy_)
+                           ? int(refused)
+                           : int(wrongError);
+            }
+        });
+        EXPECT_EQ(ended, refused);
+        EXPECT_EQ(readBytes(copy_), old);
+        EXPECT_EQ(statusOf(name_).st_uid, group_.owner());
+        fs::remove(copy_);
+    }
+}
+
+// The copy's name passed the length limit of a name, so that a file named
+// near the limit could not be saved in place at all. Its copy gets a shorter
+// name that still tells it from the copy of any other file.
+TEST_F(replacementFileInPlace, aFileNamedNearTheLengthLimitIsSavedInPlace)
+{
+    std::string accents;
+    for (int i = 0; i < 120; ++i)
+        accents += "\xC3\xA9"; // é, which the shorter name must not cut in two
+    const std::vector<std::string> names = {std::string(250, 'k'), "kk" + accents + ".txt"};
+    for (const std::string& base : names) {
+        SCOPED_TRACE(base.size());
+        const std::string name = folder_ / base, sibling = folder_ / (base.substr(0, base.size() - 1) + "x");
+        for (const std::string& each : {name, sibling}) {
+            writeBytes(each, old_);
+            ASSERT_TRUE(group_.give(each));
+        }
+        EXPECT_EQ(asAGroupMember([&] { return save(name, "new"); }), saved);
+        EXPECT_EQ(readBytes(name), "new");
+        EXPECT_EQ(statusOf(name).st_uid, group_.owner());
+
+        cutSave(name, "partly new");
+        std::vector<std::string> copies;
+        for (const auto& entry : folder_.names())
+            if (entry.ends_with(".orlun-backup"))
+                copies.push_back(entry);
+        ASSERT_EQ(copies.size(), 1u);
+        const std::string& copy = copies[0];
+        EXPECT_LE(copy.size(), 255u);
+        const std::size_t kept = copy.size() - std::string("-0123456789abcdef.orlun-backup").size();
+        EXPECT_EQ(copy.substr(0, kept), base.substr(0, kept));
+        EXPECT_NE(static_cast<unsigned char>(base[kept]) & 0xC0, 0x80) << "a character cut in two";
+        EXPECT_EQ(readBytes(folder_ / copy), "new");
+        data_factFile kb(name);
+        EXPECT_THROW(file::consult(name, kb), fileError);
+        // The other file's copy would have the same shortened start.
+        EXPECT_EQ(asAGroupMember([&] { return save(sibling, "new"); }), saved);
+        fs::remove(folder_ / copy);
+        fs::remove(name);
+        fs::remove(sibling);
     }
 }

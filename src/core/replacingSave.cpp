@@ -1,0 +1,47 @@
+#include "replacingSave.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+
+#include "fileError.h"
+
+namespace orlun {
+
+namespace {
+
+constexpr const char* operation = "save";
+
+} // namespace
+
+replacingSave::replacingSave(const linkChain& path, const fileAttributes* old, saveTemporary::kind k,
+                             const std::string& target)
+    : target_(target), path_(path.end()), old_(old),
+      // Opened now, since once the file is replaced nothing may fail the save.
+      folder_(::open(path.folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+      file_(path.folder(), k, 0666, target),
+      // Tried on the empty new file: only the old file itself keeps what it refuses.
+      keeps_(!old || old->giveTo(file_.file().get()))
+{
+}
+
+void replacingSave::write(std::string_view bytes)
+{
+    if (!content_.append(file_.file(), bytes))
+        throw fileError(fileError::cannotWrite, target_, errno, operation);
+}
+
+void replacingSave::commit()
+{
+    // Once more, since writing clears the set-ID bits and file capabilities.
+    if ((old_ && !old_->giveTo(file_.file().get())) || !file_.file().flushed())
+        throw fileError(fileError::cannotWrite, target_, errno, operation);
+    if (!file_.replace(path_))
+        throw fileError(fileError::cannotOpen, target_, errno, operation);
+    // The rename itself should reach the disk too, or a power cut may bring
+    // back the old file; but the new one stands, so the save has succeeded.
+    if (folder_)
+        folder_.flushed();
+}
+
+} // namespace orlun

@@ -1,0 +1,175 @@
+#include "saveTemporary.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <functional>
+#include <string_view>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "fileError.h"
+
+namespace orlun {
+
+namespace {
+
+constexpr const char* operation = "save";
+constexpr std::string_view prefix = ".orlun-";
+constexpr std::string_view suffix = ".tmp";
+constexpr std::size_t digits = 16;
+constexpr int attempts = 100;
+
+// Random, so that a name is never made twice: a remover that has locked a
+// temporary knows that its name still means that file.
+std::string randomName()
+{
+    std::uint64_t value = 0;
+    if (::getrandom(&value, sizeof value, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof value)) {
+        static std::atomic<std::uint64_t> counter{0};
+        const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        value = std::hash<std::uint64_t>{}(now ^ (std::uint64_t(::getpid()) << 40) ^ (counter++ << 20));
+    }
+    char hex[digits + 1];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(value));
+    return std::string(prefix) + hex + std::string(suffix);
+}
+
+bool isTemporaryName(std::string_view name)
+{
+    return name.size() == prefix.size() + digits + suffix.size() && name.starts_with(prefix) &&
+           name.ends_with(suffix) &&
+           name.substr(prefix.size(), digits).find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// What the kernel or the file system answers when it has no unnamed files.
+bool unnamedRefused(int reason) { return reason == EOPNOTSUPP || reason == EISDIR || reason == EINVAL; }
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether name still means the file open as file.
+bool stillNamed(const descriptor& file, const std::string& name)
+{
+    struct stat open{}, named{};
+    return ::fstat(file.get(), &open) == 0 && ::lstat(name.c_str(), &named) == 0 && sameFile(open, named);
+}
+
+// The saver's lock is exclusive, so that a remover's shared one fails while
+// the save runs; the kernel drops it when the save's process ends, however.
+// false only where another holds it: where the file system has no locks, a
+// remover cannot take one either.
+bool locked(const descriptor& file) { return ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK; }
+
+} // namespace
+
+saveTemporary::saveTemporary(const std::string& folder, kind k, mode_t mode, const std::string& target)
+    : folder_(folder)
+{
+    // Naming it goes through /proc, which a chroot may lack.
+    if (k == kind::unnamedWherePossible && ::access("/proc/self/fd", X_OK) == 0) {
+        file_ = descriptor(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
+        if (file_) {
+            unnamed_ = true;
+            locked(file_); // unnamed: nothing else can hold it
+            return;
+        }
+        if (!unnamedRefused(errno))
+            throw fileError(fileError::cannotOpen, target, errno, operation);
+    }
+    for (int attempt = 0;; ++attempt) {
+        std::string name = folder + "/" + randomName();
+        descriptor file(::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        const int reason = errno;
+        // A remover may have taken it between its creation and the lock; the
+        // remover then removes it.
+        if (file && locked(file) && stillNamed(file, name)) {
+            file_ = std::move(file);
+            name_ = std::move(name);
+            return;
+        }
+        if ((!file && reason != EEXIST) || attempt == attempts)
+            throw fileError(fileError::cannotOpen, target, file ? EAGAIN : reason, operation);
+    }
+}
+
+saveTemporary::~saveTemporary()
+{
+    if (!name_.empty())
+        ::unlink(name_.c_str());
+}
+
+bool saveTemporary::nameAs(const std::string& name)
+{
+    if (name_.empty()) {
+        const std::string self = "/proc/self/fd/" + std::to_string(file_.get());
+        return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    }
+    if (::renameat2(AT_FDCWD, name_.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
+        name_.clear();
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without a rename that refuses to replace: a second name,
+    // then the temporary one goes.
+    if (::link(name_.c_str(), name.c_str()) != 0)
+        return false;
+    ::unlink(std::exchange(name_, {}).c_str());
+    return true;
+}
+
+bool saveTemporary::replace(const std::string& name)
+{
+    if (name_.empty() && !takeName())
+        return false;
+    if (::rename(name_.c_str(), name.c_str()) != 0)
+        return false;
+    name_.clear();
+    return true;
+}
+
+// linkat() cannot replace a file, so an unnamed file gets a temporary name
+// for the moment between the link and the rename; it is locked already.
+bool saveTemporary::takeName()
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(file_.get());
+    for (int attempt = 0;; ++attempt) {
+        std::string name = folder_ + "/" + randomName();
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            name_ = std::move(name);
+            return true;
+        }
+        if (errno != EEXIST || attempt == attempts)
+            return false;
+    }
+}
+
+void saveTemporary::removeAbandoned(const std::string& folder)
+{
+    // Not std::filesystem's iterator, which ends the program where memory runs out.
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), ::closedir);
+    while (const dirent* entry = listing ? ::readdir(listing.get()) : nullptr) {
+        if (!isTemporaryName(entry->d_name))
+            continue;
+        const std::string name = folder + "/" + entry->d_name;
+        // Not a link, nor a FIFO that would hold the open.
+        const descriptor file(::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat status{};
+        if (!file || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+            continue;
+        // Shared, since the file may be open for reading only; held until the
+        // name is gone, so that no save can take the file meanwhile.
+        if (::flock(file.get(), LOCK_SH | LOCK_NB) == 0 && stillNamed(file, name))
+            ::unlink(name.c_str());
+    }
+}
+
+} // namespace orlun
