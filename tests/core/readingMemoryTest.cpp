@@ -44,21 +44,42 @@ std::size_t statmField(int field)
 std::size_t addressSpace() { return statmField(0); }
 std::size_t resident() { return statmField(1); }
 
-// A UTF-16LE fact file of `frames` objects whose texts are all new to the
-// reader (they carry `tag`), broken in its last line when asked. Written as
-// text, so that the test itself makes no symbols of them.
-void writeFile(const std::string& name, const std::string& tag, int frames, bool broken)
+// The most address space the process has held, from the kernel's own record.
+std::size_t peakAddressSpace()
+{
+    std::ifstream status("/proc/self/status");
+    std::string field;
+    std::size_t kib = 0;
+    while (status >> field)
+        if (field == "VmPeak:" && status >> kib)
+            return kib << 10;
+    return 0;
+}
+
+// The text of `frames` objects whose texts are all new to the reader (they
+// carry `tag`). Kept as text, so that the test itself makes no symbols of them.
+std::string framesText(const std::string& tag, int frames)
 {
     std::string text;
     for (int i = 0; i < frames; ++i)
         text += "frame(\"" + tag + " object " + std::to_string(i) + "\",[s(f(\"" + tag + " name " +
                 std::to_string(i % 1000) + "\",\"" + tag + " value " + std::to_string(i) + "\"),0.5,native)]).\n";
+    return text;
+}
+
+// Such objects as a UTF-16LE fact file, broken in its last line when asked.
+void writeFile(const std::string& name, const std::string& tag, int frames, bool broken)
+{
+    std::string text = framesText(tag, frames);
     if (broken)
         text += "frame(";
     writeBytes(name, utf16le(text));
 }
 
-enum outcome { asExpected, wrongError, noError, otherError, changed };
+// A UTF-16LE file's text as UTF-8 takes up to three bytes for every two.
+std::size_t decodedSize(std::size_t fileSize) { return fileSize / 2 * 3; }
+
+enum outcome { asExpected, wrongError, noError, otherError, changed, ranOutAtTheText, recordsMissing };
 
 } // namespace
 
@@ -67,35 +88,67 @@ TEST(readingMemory, memoryThatRunsOutIsAFileErrorNamingTheFile)
     if (sanitized)
         GTEST_SKIP() << "a limit on the address space stops the sanitizers' own memory";
     scratchFolder folder;
-    const std::string huge = folder / "huge.txt", many = folder / "many.txt";
+    const std::string huge = folder / "huge.txt", many = folder / "many.txt", few = folder / "few.txt";
     writeBytes(huge, "");
-    ASSERT_EQ(::truncate(huge.c_str(), off_t{4} << 30), 0); // larger than the memory left
-    writeFile(many, "m", 300000, false);                    // whose records need more than is left
-    for (const std::string& name : {huge, many}) {
-        SCOPED_TRACE(name);
+    ASSERT_EQ(::truncate(huge.c_str(), off_t{4} << 30), 0);
+    // Of one size, so the reader reserves as much for either text; the room
+    // left beside it is far less than many records need, and more than
+    // enough for few records and the comments that pad them.
+    constexpr int manyFrames = 300000, fewFrames = 10;
+    const std::string manyText = framesText("m", manyFrames);
+    std::string fewText = framesText("f", fewFrames);
+    while (fewText.size() < manyText.size())
+        fewText += "% nothing but the size of the file\n";
+    fewText.resize(manyText.size()); // the last comment runs to the end
+    const std::string manyBytes = utf16le(manyText);
+    ASSERT_EQ(utf16le(fewText).size(), manyBytes.size());
+    writeBytes(many, manyBytes);
+    writeBytes(few, utf16le(fewText));
+    const std::size_t decoded = decodedSize(manyBytes.size());
+    constexpr std::size_t room = std::size_t{16} << 20;
+    constexpr std::size_t chunk = std::size_t{2} << 20; // of the file's bytes, beside the text
+
+    struct {
+        const char* what;
+        std::string name;
+        int frames;
+        bool textFits;
+        std::size_t left; // above the address space in use
+        outcome expected;
+    } const cases[] = {
+        {"the file is larger than the memory left", huge, 0, false, room, asExpected},
+        {"the text fits, its records do not", many, manyFrames, true, decoded + chunk + room, asExpected},
+        {"the text fits, and so do its records", few, fewFrames, true, decoded + chunk + room, noError},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         const int ended = inChild([&] {
             data_factFile kb(folder / "kb.txt");
             kb.append_frame("held", {});
             const std::string before = textOf(kb);
-            const rlimit limit{addressSpace() + (std::size_t{64} << 20), RLIM_INFINITY};
+            const std::size_t base = addressSpace();
+            const rlimit limit{base + c.left, RLIM_INFINITY};
             if (::setrlimit(RLIMIT_AS, &limit) != 0)
                 return int(otherError);
             try {
-                kb.appendDatabase(name);
-                return int(noError);
+                kb.appendDatabase(c.name);
+                return kb.frameCount() == 1 + std::size_t(c.frames) ? int(noError) : int(recordsMissing);
             } catch (const fileError& e) {
                 if (textOf(kb) != before)
                     return int(changed);
-                return e.description() == std::string(fileError::cannotRead) && e.systemError() == ENOMEM &&
-                               e.fileName() == name &&
-                               e.userMessage() == "Cannot read the specified file: " + name + " (Cannot allocate memory)"
-                           ? int(asExpected)
-                           : int(wrongError);
+                if (e.description() != std::string(fileError::cannotRead) || e.systemError() != ENOMEM ||
+                    e.fileName() != c.name ||
+                    e.userMessage() != "Cannot read the specified file: " + c.name + " (Cannot allocate memory)")
+                    return int(wrongError);
+                // Past the text's room, which the reader had taken.
+                if (c.textFits && peakAddressSpace() < base + decoded)
+                    return int(ranOutAtTheText);
+                return int(asExpected);
             } catch (...) {
                 return int(otherError);
             }
         });
-        EXPECT_EQ(ended, asExpected);
+        EXPECT_EQ(ended, c.expected);
     }
 }
 
