@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <new>
 
-#include <sys/stat.h>
-
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -36,10 +34,8 @@ struct memoryReturned {
 // copy beside it the content from before: the user must choose.
 void refuseBesideACopy(const std::string& fileName)
 {
-    const std::string copy = inPlaceCopy::nameFor(linkChain(fileName).end());
-    struct stat status{};
-    if (::lstat(copy.c_str(), &status) == 0)
-        throw fileError(fileError::cannotRead, fileName, inPlaceCopy::standsBeside(copy).c_str(), "consult");
+    if (const auto copy = inPlaceCopy::besideFile(linkChain(fileName).end()))
+        throw fileError(fileError::cannotRead, fileName, inPlaceCopy::standsBeside(*copy).c_str(), "consult");
 }
 
 } // namespace

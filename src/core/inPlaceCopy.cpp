@@ -33,11 +33,9 @@ std::uint64_t fnv1a(std::string_view text)
 // The copy's name where nothing stands under it yet.
 std::string freeName(const std::string& path, const std::string& target)
 {
-    std::string name = inPlaceCopy::nameFor(path);
-    struct stat status{};
-    if (::lstat(name.c_str(), &status) == 0)
-        throw fileError(fileError::cannotWrite, target, inPlaceCopy::standsBeside(name).c_str(), operation);
-    return name;
+    if (const auto copy = inPlaceCopy::besideFile(path))
+        throw fileError(fileError::cannotWrite, target, inPlaceCopy::standsBeside(*copy).c_str(), operation);
+    return inPlaceCopy::nameFor(path);
 }
 
 } // namespace
@@ -55,6 +53,15 @@ std::string inPlaceCopy::nameFor(const std::string& path)
         base = base.substr(0, keep) + hash;
     }
     return (whole.parent_path() / (base + std::string(suffix))).string();
+}
+
+std::optional<std::string> inPlaceCopy::besideFile(const std::string& path)
+{
+    std::string name = nameFor(path);
+    struct stat status{};
+    if (::lstat(name.c_str(), &status) != 0)
+        return std::nullopt;
+    return name;
 }
 
 std::string inPlaceCopy::standsBeside(const std::string& copy)

@@ -4,6 +4,7 @@
 // complete and on the disk, and never in place of another, so that a copy
 // under that name is always whole: it may be the only good content left.
 
+#include <optional>
 #include <string>
 
 #include "descriptor.h"
@@ -18,6 +19,8 @@ public:
     // "<file>.orlun-backup" beside the file at path; where that would pass
     // the length limit of a name, a shorter one that still tells the file.
     static std::string nameFor(const std::string& path);
+    // The name of the copy that stands beside the file at path, if one does.
+    static std::optional<std::string> besideFile(const std::string& path);
     // Why a file whose copy stands beside it is neither read nor saved in place.
     static std::string standsBeside(const std::string& copy);
     // Where the old content is when it could not be put back into the file.

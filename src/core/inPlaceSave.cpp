@@ -27,7 +27,7 @@ descriptor opened(const std::string& path, const std::string& target)
 inPlaceSave::inPlaceSave(const linkChain& path, const fileAttributes& old, saveTemporary::kind k,
                          const std::string& target)
     : target_(target), file_(opened(path.end(), target)),
-      folder_(::open(path.folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+      folder_(path.openFolder()),
       copy_(file_, old, path, folder_, k, target)
 {
 }

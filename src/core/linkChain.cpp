@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +59,11 @@ std::string linkChain::folder() const
 {
     const auto folder = std::filesystem::path(end_).parent_path();
     return folder.empty() ? std::string(".") : folder.string();
+}
+
+descriptor linkChain::openFolder() const
+{
+    return descriptor(::open(folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
 } // namespace orlun

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "descriptor.h"
+
 namespace orlun {
 
 class linkChain {
@@ -15,6 +17,8 @@ public:
     const std::string& end() const { return end_; }
     // The folder of end(), where a save makes its files.
     std::string folder() const;
+    // That folder opened for its sync; none where it may not be read.
+    descriptor openFolder() const;
     // 0; ELOOP for a loop; EACCES for a link that another user planted in a
     // folder that everyone may write, as the kernel's guard of such folders
     // refuses to follow it.

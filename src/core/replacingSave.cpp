@@ -2,8 +2,6 @@
 
 #include <cerrno>
 
-#include <fcntl.h>
-
 #include "fileError.h"
 
 namespace orlun {
@@ -18,7 +16,7 @@ replacingSave::replacingSave(const linkChain& path, const fileAttributes* old, s
                              const std::string& target)
     : target_(target), path_(path.end()), old_(old),
       // Opened now, since once the file is replaced nothing may fail the save.
-      folder_(::open(path.folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+      folder_(path.openFolder()),
       file_(path.folder(), k, 0666, target),
       // Tried on the empty new file: only the old file itself keeps what it refuses.
       keeps_(!old || old->giveTo(file_.file().get()))

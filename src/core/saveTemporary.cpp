@@ -108,10 +108,8 @@ saveTemporary::~saveTemporary()
 
 bool saveTemporary::nameAs(const std::string& name)
 {
-    if (name_.empty()) {
-        const std::string self = "/proc/self/fd/" + std::to_string(file_.get());
-        return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
-    }
+    if (name_.empty())
+        return linkAs(name);
     if (::renameat2(AT_FDCWD, name_.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
         name_.clear();
         return true;
@@ -136,14 +134,20 @@ bool saveTemporary::replace(const std::string& name)
     return true;
 }
 
+// Gives the unnamed file name, which must not exist yet.
+bool saveTemporary::linkAs(const std::string& name) const
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(file_.get());
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 // linkat() cannot replace a file, so an unnamed file gets a temporary name
 // for the moment between the link and the rename; it is locked already.
 bool saveTemporary::takeName()
 {
-    const std::string self = "/proc/self/fd/" + std::to_string(file_.get());
     for (int attempt = 0;; ++attempt) {
         std::string name = folder_ + "/" + randomName();
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        if (linkAs(name)) {
             name_ = std::move(name);
             return true;
         }

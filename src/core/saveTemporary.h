@@ -42,6 +42,7 @@ public:
     static void removeAbandoned(const std::string& folder);
 
 private:
+    bool linkAs(const std::string& name) const;
     bool takeName();
 
     std::string folder_;
