@@ -11,91 +11,21 @@
 
 #include "childProcess.h"
 #include "factFileTesting.h"
+#include "pausedChild.h"
 #include "replacementFile.h"
 #include "saveTesting.h"
 
-#include <sched.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace orlun;
 using namespace factFileTesting;
 using namespace saveTesting;
 using orlunTest::inChild;
+using orlunTest::pausedChild;
 
 namespace {
 
 using kind = replacementFile::temporary;
-
-// Runs body in a child process that is the first of a PID namespace of its
-// own, where the process numbers of this one mean nothing; cannotRun where
-// no such namespace may be made here.
-int inAnotherPidNamespace(const std::function<int()>& body)
-{
-    return inChild([&] { return ::unshare(CLONE_NEWPID) == 0 ? inChild(body) : int(cannotRun); });
-}
-
-// A save of name in another process, in a PID namespace of its own when
-// asked, that holds its temporary after its write until told to commit.
-class heldSave {
-public:
-    heldSave(const std::string& name, bool ownNamespace)
-    {
-        if (::pipe(toChild_) != 0 || ::pipe(fromChild_) != 0)
-            return;
-        const auto body = [=, this] {
-            ::close(toChild_[1]);
-            ::close(fromChild_[0]);
-            replacementFile replacement(name, kind::named);
-            replacement.write("held");
-            char go = 'w';
-            if (::write(fromChild_[1], &go, 1) != 1 || ::read(toChild_[0], &go, 1) != 1)
-                return int(otherError);
-            replacement.commit();
-            return int(saved);
-        };
-        // The parent learns only how it ended, through the waiting child.
-        std::fflush(nullptr);
-        child_ = ::fork();
-        if (child_ == 0)
-            ::_exit(ownNamespace ? inAnotherPidNamespace(body) : inChild(body));
-        ::close(toChild_[0]);
-        ::close(fromChild_[1]);
-    }
-    ~heldSave()
-    {
-        if (child_ > 0 && !ended_)
-            ::kill(child_, SIGKILL), ::waitpid(child_, nullptr, 0);
-        ::close(toChild_[1]);
-        ::close(fromChild_[0]);
-    }
-
-    // Whether it has written and holds its temporary.
-    bool holding()
-    {
-        char written = 0;
-        return child_ > 0 && ::read(fromChild_[0], &written, 1) == 1;
-    }
-
-    // How it ended once told to commit.
-    int commit()
-    {
-        const char go = 'c';
-        if (::write(toChild_[1], &go, 1) != 1)
-            return otherError;
-        int status = 0;
-        ::waitpid(child_, &status, 0);
-        ended_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : otherError;
-    }
-
-private:
-    int toChild_[2] = {-1, -1};
-    int fromChild_[2] = {-1, -1};
-    pid_t child_ = -1;
-    bool ended_ = false;
-};
 
 std::vector<std::string> temporariesIn(const scratchFolder& folder)
 {
@@ -112,7 +42,7 @@ std::vector<std::string> temporariesIn(const scratchFolder& folder)
 // the same host name sharing the folder, likewise), which then failed.
 TEST(saveTemporary, aRunningSavesTemporaryStaysWhereverTheOtherSaveRuns)
 {
-    if (inAnotherPidNamespace([] { return int(saved); }) == cannotRun)
+    if (pausedChild([](const auto&) { return int(saved); }, true).resume() == pausedChild::notRun)
         GTEST_SKIP() << "no PID namespace of its own may be made here";
     struct holderCase {
         const char* what;
@@ -132,15 +62,24 @@ TEST(saveTemporary, aRunningSavesTemporaryStaysWhereverTheOtherSaveRuns)
         if (c.heldHere) {
             replacementFile replacement(held, kind::named);
             replacement.write("held");
-            EXPECT_EQ(inAnotherPidNamespace([&] { return save(other, "other"); }), saved);
+            EXPECT_EQ(pausedChild([&](const auto&) { return save(other, "other"); }, true).resume(), saved);
             EXPECT_EQ(temporariesIn(folder).size(), 1u) << "the held temporary went";
             EXPECT_NO_THROW(replacement.commit());
         } else {
-            heldSave holder(held, c.ownNamespace);
-            ASSERT_TRUE(holder.holding());
+            // Holds its temporary after its write until let go on.
+            pausedChild holder(
+                [&](const std::function<void()>& pause) {
+                    replacementFile replacement(held, kind::named);
+                    replacement.write("held");
+                    pause();
+                    replacement.commit();
+                    return int(saved);
+                },
+                c.ownNamespace);
+            ASSERT_TRUE(holder.paused());
             EXPECT_EQ(save(other, "other"), saved);
             EXPECT_EQ(temporariesIn(folder).size(), 1u) << "the held temporary went";
-            EXPECT_EQ(holder.commit(), saved);
+            EXPECT_EQ(holder.resume(), saved);
         }
         EXPECT_EQ(readBytes(held), "held");
         EXPECT_EQ(folder.names(), (std::vector<std::string>{"kb.txt", "other.txt"}));

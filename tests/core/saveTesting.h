@@ -95,13 +95,16 @@ public:
         return ::chown(name.c_str(), owner_, users_) == 0 && ::chmod(name.c_str(), 0660) == 0;
     }
 
+    // Makes this process the member; for a child process.
+    bool becomeAMember() const
+    {
+        return ::setgroups(1, &users_) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0;
+    }
+
     // Runs body in a child process as the member.
     int asAGroupMember(const std::function<int()>& body) const
     {
-        return orlunTest::inChild([&] {
-            return ::setgroups(1, &users_) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0 ? body()
-                                                                                                : int(cannotRun);
-        });
+        return orlunTest::inChild([&] { return becomeAMember() ? body() : int(cannotRun); });
     }
 
     gid_t users() const { return users_; }

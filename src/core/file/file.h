@@ -14,7 +14,7 @@ public:
     // those it holds. A file that fails to read, that another program changes
     // meanwhile, or for which memory runs out, leaves kb as it was and raises
     // the error; the texts that such a reading made symbols of are dropped.
-    // A file beside which a save in place left its copy is not read at all.
+    // A file that a save into it is changing, or left unfinished, is not read.
     static void consult(const std::string& fileName, data_factFile& kb, const inputFile::readCall& read = {});
 
     // Writes kb anew; the old file stays intact until the new one is complete,

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+
+#include "saveMark.h"
 
 namespace orlun {
 
@@ -55,6 +59,38 @@ bool readAll(List list, Get get, attributeList& all)
     return true;
 }
 
+constexpr const char* accessList = "system.posix_acl_access";
+
+bool hasCapability(int capability)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    return (data[capability / 32].effective & (1u << (capability % 32))) != 0;
+}
+
+bool inGroup(gid_t group)
+{
+    if (group == ::getegid())
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(count, 0)));
+    const int got = ::getgroups(count, groups.data());
+    return std::find(groups.begin(), groups.begin() + std::max(got, 0), group) != groups.begin() + std::max(got, 0);
+}
+
+// Whether a new file of this user's can be given an attribute of that name.
+// The namespaces that need a privilege say so; the others are the owner's.
+bool mayGive(const std::string& name)
+{
+    if (name == "security.capability")
+        return hasCapability(CAP_SETFCAP);
+    if (name.starts_with("trusted.") || name.starts_with("security.ima") || name.starts_with("security.evm"))
+        return hasCapability(CAP_SYS_ADMIN);
+    return true;
+}
+
 } // namespace
 
 fileAttributes::fileAttributes(const std::string& path, const struct stat& status)
@@ -65,6 +101,15 @@ fileAttributes::fileAttributes(const std::string& path, const struct stat& statu
                  [&](const char* name, char* buffer, std::size_t size) { return ::lgetxattr(file, name, buffer, size); },
                  extended_))
         unread_ = errno;
+    std::erase_if(extended_, [](const auto& a) { return a.first == saveMark::attribute; });
+}
+
+bool fileAttributes::keptByANewFile() const
+{
+    const bool owner = owner_ == ::geteuid() || hasCapability(CAP_CHOWN);
+    const bool group = inGroup(group_) || hasCapability(CAP_CHOWN);
+    return unread_ == 0 && owner && group &&
+           std::all_of(extended_.begin(), extended_.end(), [](const auto& a) { return mayGive(a.first); });
 }
 
 bool fileAttributes::giveTo(int fd) const
@@ -99,10 +144,14 @@ bool fileAttributes::giveTo(int fd) const
 
 void fileAttributes::giveAccessTo(int fd) const
 {
-    constexpr const char* accessList = "system.posix_acl_access";
     const auto list = std::find_if(extended_.begin(), extended_.end(), [&](const auto& a) { return a.first == accessList; });
     const bool listed = unread_ != 0 || list != extended_.end();
     const mode_t ownerOnly = mode_ & 0700;
+    // One the folder's default gave it would name others than the file's does.
+    if (!listed && ::fremovexattr(fd, accessList) != 0 && errno != ENODATA && errno != ENOTSUP) {
+        ::fchmod(fd, ownerOnly);
+        return;
+    }
     if (::fchown(fd, static_cast<uid_t>(-1), group_) != 0) {
         // The others' rights then reach the file's group too, and no list says otherwise.
         ::fchmod(fd, listed ? ownerOnly : ownerOnly | (mode_ & (mode_ >> 3) & 07));

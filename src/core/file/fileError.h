@@ -17,6 +17,15 @@ public:
     // Reasons that no errno value tells.
     static constexpr const char* notRegular = "Not a regular file";
     static constexpr const char* changedWhileRead = "The file changed while it was read";
+    static constexpr const char* beingSaved = "The file is being saved by another program";
+    static constexpr const char* cannotMark =
+        "Only the file's owner can save it here: this user must save into the file itself, which needs extended "
+        "attributes that this file system does not keep";
+
+    // A file that a save into it left unfinished, with the old content in copy.
+    static std::string cutBySave(const std::string& copy);
+    // Where the old content is when it could not be put back into the file.
+    static std::string oldContentIn(const std::string& copy);
 
     // systemError is an errno value; its text (strerror) goes into the message.
     fileError(const char* description, std::string fileName, int systemError, std::string operation);

@@ -12,8 +12,14 @@ namespace orlun {
 
 class fileAttributes {
 public:
-    // Reads the extended attributes of the file at path, whose status is given.
+    // Reads the extended attributes of the file at path, whose status is
+    // given; the mark of an unfinished save is no attribute of the file's own.
     fileAttributes(const std::string& path, const struct stat& status);
+
+    // Whether this user may give them all to a new file of the user's: the
+    // owner, the group, and each extended attribute by its namespace. Where
+    // not, the file must be saved into itself to keep them.
+    bool keptByANewFile() const;
 
     // Gives them all to the file open as fd, dropping extended attributes
     // that the file has and the old one lacks; false, with errno set, where
@@ -22,7 +28,8 @@ public:
 
     // Gives the file open as fd, which this user owns, the group, permission
     // bits and access control list, as far as this user may: no one gets
-    // rights to it that the old file did not give them.
+    // rights to it that the old file did not give them, whatever list the
+    // folder's default would give a new file.
     void giveAccessTo(int fd) const;
 
 private:

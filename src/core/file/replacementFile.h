@@ -10,6 +10,7 @@
 
 #include "fileAttributes.h"
 #include "inPlaceSave.h"
+#include "linkChain.h"
 #include "replacingSave.h"
 #include "saveTemporary.h"
 
@@ -21,9 +22,9 @@ public:
 
     // Raises fileError when the target may not be replaced by this user (it
     // exists and may not be written, is not a regular file, or is reached by
-    // a link that another user planted in a shared folder), when the new file
-    // or the copy cannot be made, or when a copy left by an unfinished save
-    // stands beside the file.
+    // a link, or is a file, that another user planted in a shared folder),
+    // when the new file or the copy cannot be made, or, for a save into the
+    // file, when the file is being saved or was cut by an unfinished save.
     explicit replacementFile(std::string target, temporary kind = temporary::unnamedWherePossible);
 
     void write(std::string_view bytes);
@@ -36,6 +37,7 @@ public:
 
 private:
     std::string target_; // as the caller named it, for errors
+    linkChain path_;
     std::optional<fileAttributes> old_;
     std::optional<replacingSave> replacing_;
     std::optional<inPlaceSave> inPlace_;

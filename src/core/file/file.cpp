@@ -10,10 +10,9 @@
 #include "factFileReader.h"
 #include "factFileWriter.h"
 #include "fileError.h"
-#include "inPlaceCopy.h"
-#include "linkChain.h"
 #include "readError.h"
 #include "replacementFile.h"
+#include "saveMark.h"
 
 namespace orlun {
 
@@ -30,12 +29,12 @@ struct memoryReturned {
     }
 };
 
-// The file may hold part of a save in place that was cut short, and the
-// copy beside it the content from before: the user must choose.
-void refuseBesideACopy(const std::string& fileName)
+// The file may hold part of a save into it that was cut short, and its copy
+// the content from before: the user must choose.
+void refuseACutFile(const inputFile& source)
 {
-    if (const auto copy = inPlaceCopy::besideFile(linkChain(fileName).end()))
-        throw fileError(fileError::cannotRead, fileName, inPlaceCopy::standsBeside(*copy).c_str(), "consult");
+    if (const auto copy = saveMark::copyOfCutFile(source.file(), source.path()))
+        throw fileError(fileError::cannotRead, source.fileName(), fileError::cutBySave(*copy).c_str(), "consult");
 }
 
 } // namespace
@@ -44,10 +43,10 @@ void file::consult(const std::string& fileName, data_factFile& kb, const inputFi
 {
     const memoryReturned atTheEnd;
     try {
-        refuseBesideACopy(fileName);
         symbol::provisional interned;
         {
             inputFile source(fileName, read);
+            refuseACutFile(source);
             factFileContent content;
             try {
                 content = factFileReader::read(source, fileName);

@@ -24,7 +24,9 @@ void descriptor::reset()
 }
 
 // EINVAL: a file or folder on a file system that has nothing to flush.
-bool descriptor::flushed() const { return ::fsync(fd_) == 0 || errno == EINVAL; }
+bool descriptor::flush() const { return ::fsync(fd_) == 0 || errno == EINVAL; }
+
+bool descriptor::flushFileSystem() const { return ::syncfs(fd_) == 0; }
 
 off_t descriptor::copyFrom(const descriptor& from) const
 {

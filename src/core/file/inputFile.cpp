@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "fileError.h"
+#include "fileLock.h"
 
 namespace orlun {
 
@@ -30,43 +31,41 @@ bool sameStamp(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_s
 
 } // namespace
 
-inputFile::inputFile(std::string fileName, readCall read) : fileName_(std::move(fileName)), read_(std::move(read))
+inputFile::inputFile(std::string fileName, readCall read)
+    : fileName_(std::move(fileName)), read_(std::move(read)), path_(fileName_)
 {
     if (!read_)
         read_ = [](int fd, char* into, std::size_t n) { return ::read(fd, into, n); };
+    if (path_.fault() != 0)
+        throw fileError(fileError::cannotOpen, fileName_, path_.fault(), operation);
     // Looked at before it is opened, since opening a device may itself do something.
     struct stat info{};
-    if (::stat(fileName_.c_str(), &info) != 0)
+    if (::fstatat(path_.folder().get(), path_.name().c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         throw fileError(fileError::cannotOpen, fileName_, errno, operation);
     refuseIfNotRegular(info, fileName_);
     // Non-blocking: a FIFO put in the file's place since must not hang the open.
-    fd_ = ::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd_ < 0)
+    fd_ = descriptor(::openat(path_.folder().get(), path_.name().c_str(),
+                              O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
+    if (!fd_)
         throw fileError(fileError::cannotOpen, fileName_, errno, operation);
-    try {
-        if (::fstat(fd_, &opened_) != 0)
-            throw fileError(fileError::cannotOpen, fileName_, errno, operation);
-        refuseIfNotRegular(opened_, fileName_);
-    } catch (...) {
-        ::close(fd_);
-        throw;
-    }
-}
-
-inputFile::~inputFile()
-{
-    ::close(fd_);
+    if (::fstat(fd_.get(), &opened_) != 0)
+        throw fileError(fileError::cannotOpen, fileName_, errno, operation);
+    refuseIfNotRegular(opened_, fileName_);
+    if (fileLock::heldByAnother(fd_))
+        throw fileError(fileError::cannotRead, fileName_, fileError::beingSaved, operation);
 }
 
 void inputFile::changed() const
 {
-    throw fileError(fileError::cannotRead, fileName_, fileError::changedWhileRead, operation);
+    // A save into the file explains the change better.
+    throw fileError(fileError::cannotRead, fileName_,
+                    fileLock::heldByAnother(fd_) ? fileError::beingSaved : fileError::changedWhileRead, operation);
 }
 
 std::size_t inputFile::readSome(char* into, std::size_t n)
 {
     for (;;) {
-        const ssize_t got = read_(fd_, into, n);
+        const ssize_t got = read_(fd_.get(), into, n);
         if (got >= 0)
             return static_cast<std::size_t>(got);
         if (errno != EINTR)
@@ -92,11 +91,12 @@ std::size_t inputFile::read(char* into, std::size_t n)
 void inputFile::checkUnchanged() const
 {
     struct stat now{}, named{};
-    if (::fstat(fd_, &now) != 0 || !sameFile(now, opened_) || now.st_size != opened_.st_size ||
+    if (::fstat(fd_.get(), &now) != 0 || !sameFile(now, opened_) || now.st_size != opened_.st_size ||
         !sameStamp(now.st_mtim, opened_.st_mtim) || !sameStamp(now.st_ctim, opened_.st_ctim))
         changed();
     // Another program may have put a new file in its place.
-    if (::stat(fileName_.c_str(), &named) != 0 || !sameFile(named, opened_))
+    if (::fstatat(path_.folder().get(), path_.name().c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !sameFile(named, opened_))
         changed();
 }
 

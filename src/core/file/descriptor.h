@@ -22,9 +22,14 @@ public:
     int get() const { return fd_; }
     explicit operator bool() const { return fd_ >= 0; }
     void reset();
+    // Gives the descriptor up without closing it, to what closes it instead.
+    int release() { return std::exchange(fd_, -1); }
 
-    // On the disk; a file system that has nothing to flush counts as flushed.
-    bool flushed() const;
+    // Puts it on the disk; true where the file system has nothing to flush.
+    bool flush() const;
+    // Puts the whole file system it is on onto the disk, names included: for
+    // a folder that may not be opened for its own flush.
+    bool flushFileSystem() const;
     // The whole of from, from its start, written where this stands; the
     // bytes copied, or -1 with errno set.
     off_t copyFrom(const descriptor& from) const;

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include "fileError.h"
-#include "linkChain.h"
 
 namespace orlun {
 
@@ -31,29 +30,29 @@ void ignoreFileSizeSignal()
 
 } // namespace
 
-replacementFile::replacementFile(std::string target, temporary kind) : target_(std::move(target))
+replacementFile::replacementFile(std::string target, temporary kind) : target_(std::move(target)), path_(target_)
 {
     ignoreFileSizeSignal();
-    const linkChain path(target_);
-    if (path.fault() != 0)
-        throw fileError(fileError::cannotOpen, target_, path.fault(), operation);
+    if (path_.fault() != 0)
+        throw fileError(fileError::cannotOpen, target_, path_.fault(), operation);
     struct stat old{};
-    if (::stat(path.end().c_str(), &old) == 0) {
+    if (::fstatat(path_.folder().get(), path_.name().c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISDIR(old.st_mode))
             throw fileError(fileError::cannotOpen, target_, EISDIR, operation);
         if (!S_ISREG(old.st_mode))
             throw fileError(fileError::cannotOpen, target_, fileError::notRegular, operation);
+        if (!path_.mayWriteInto(old))
+            throw fileError(fileError::cannotOpen, target_, EACCES, operation);
         // The rename needs only the folder: a file the user may not write must be refused here.
-        if (::faccessat(AT_FDCWD, path.end().c_str(), W_OK, AT_EACCESS) != 0)
+        if (::faccessat(path_.folder().get(), path_.name().c_str(), W_OK, AT_EACCESS) != 0)
             throw fileError(fileError::cannotOpen, target_, errno, operation);
-        old_.emplace(path.end(), old);
+        old_.emplace(path_.reach(path_.name()), old);
     }
-    saveTemporary::removeAbandoned(path.folder());
-    replacing_.emplace(path, old_ ? &*old_ : nullptr, kind, target_);
-    if (!replacing_->keepsTheAttributes()) {
-        replacing_.reset();
-        inPlace_.emplace(path, *old_, kind, target_);
-    }
+    saveTemporary::removeAbandoned(path_);
+    if (!old_ || old_->keptByANewFile())
+        replacing_.emplace(path_, old_ ? &*old_ : nullptr, kind, target_);
+    else
+        inPlace_.emplace(path_, *old_, kind, target_);
 }
 
 void replacementFile::write(std::string_view bytes)

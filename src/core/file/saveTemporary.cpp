@@ -11,12 +11,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "fileError.h"
+#include "fileLock.h"
 
 namespace orlun {
 
@@ -30,7 +30,11 @@ constexpr int attempts = 100;
 
 // Random, so that a name is never made twice: a remover that has locked a
 // temporary knows that its name still means that file.
-std::string randomName()
+std::string randomName() { return std::string(prefix) + saveTemporary::randomDigits() + std::string(suffix); }
+
+} // namespace
+
+std::string saveTemporary::randomDigits()
 {
     std::uint64_t value = 0;
     if (::getrandom(&value, sizeof value, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof value)) {
@@ -40,8 +44,10 @@ std::string randomName()
     }
     char hex[digits + 1];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(value));
-    return std::string(prefix) + hex + std::string(suffix);
+    return hex;
 }
+
+namespace {
 
 bool isTemporaryName(std::string_view name)
 {
@@ -55,42 +61,42 @@ bool unnamedRefused(int reason) { return reason == EOPNOTSUPP || reason == EISDI
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// Whether name still means the file open as file.
-bool stillNamed(const descriptor& file, const std::string& name)
+// Whether name in folder still means the file open as file.
+bool stillNamed(const descriptor& folder, const descriptor& file, const std::string& name)
 {
     struct stat open{}, named{};
-    return ::fstat(file.get(), &open) == 0 && ::lstat(name.c_str(), &named) == 0 && sameFile(open, named);
+    return ::fstat(file.get(), &open) == 0 && ::fstatat(folder.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           sameFile(open, named);
 }
 
 // The saver's lock is exclusive, so that a remover's shared one fails while
-// the save runs; the kernel drops it when the save's process ends, however.
-// false only where another holds it: where the file system has no locks, a
-// remover cannot take one either.
-bool locked(const descriptor& file) { return ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK; }
+// the save runs. false only where another holds it: where the file system has
+// no locks, a remover cannot take one either.
+bool lock(const descriptor& file) { return fileLock::takeExclusive(file) != fileLock::outcome::heldByAnother; }
 
 } // namespace
 
-saveTemporary::saveTemporary(const std::string& folder, kind k, mode_t mode, const std::string& target)
-    : folder_(folder)
+saveTemporary::saveTemporary(const linkChain& path, kind k, mode_t mode, const std::string& target)
+    : folder_(path.folder())
 {
     // Naming it goes through /proc, which a chroot may lack.
     if (k == kind::unnamedWherePossible && ::access("/proc/self/fd", X_OK) == 0) {
-        file_ = descriptor(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
+        file_ = descriptor(::openat(folder_.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
         if (file_) {
             unnamed_ = true;
-            locked(file_); // unnamed: nothing else can hold it
+            lock(file_); // unnamed: nothing else can hold it
             return;
         }
         if (!unnamedRefused(errno))
             throw fileError(fileError::cannotOpen, target, errno, operation);
     }
     for (int attempt = 0;; ++attempt) {
-        std::string name = folder + "/" + randomName();
-        descriptor file(::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        std::string name = randomName();
+        descriptor file(::openat(folder_.get(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
         const int reason = errno;
         // A remover may have taken it between its creation and the lock; the
         // remover then removes it.
-        if (file && locked(file) && stillNamed(file, name)) {
+        if (file && lock(file) && stillNamed(folder_, file, name)) {
             file_ = std::move(file);
             name_ = std::move(name);
             return;
@@ -103,14 +109,14 @@ saveTemporary::saveTemporary(const std::string& folder, kind k, mode_t mode, con
 saveTemporary::~saveTemporary()
 {
     if (!name_.empty())
-        ::unlink(name_.c_str());
+        ::unlinkat(folder_.get(), name_.c_str(), 0);
 }
 
 bool saveTemporary::nameAs(const std::string& name)
 {
     if (name_.empty())
         return linkAs(name);
-    if (::renameat2(AT_FDCWD, name_.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
+    if (::renameat2(folder_.get(), name_.c_str(), folder_.get(), name.c_str(), RENAME_NOREPLACE) == 0) {
         name_.clear();
         return true;
     }
@@ -118,9 +124,9 @@ bool saveTemporary::nameAs(const std::string& name)
         return false;
     // A file system without a rename that refuses to replace: a second name,
     // then the temporary one goes.
-    if (::link(name_.c_str(), name.c_str()) != 0)
+    if (::linkat(folder_.get(), name_.c_str(), folder_.get(), name.c_str(), 0) != 0)
         return false;
-    ::unlink(std::exchange(name_, {}).c_str());
+    ::unlinkat(folder_.get(), std::exchange(name_, {}).c_str(), 0);
     return true;
 }
 
@@ -128,7 +134,7 @@ bool saveTemporary::replace(const std::string& name)
 {
     if (name_.empty() && !takeName())
         return false;
-    if (::rename(name_.c_str(), name.c_str()) != 0)
+    if (::renameat(folder_.get(), name_.c_str(), folder_.get(), name.c_str()) != 0)
         return false;
     name_.clear();
     return true;
@@ -138,7 +144,7 @@ bool saveTemporary::replace(const std::string& name)
 bool saveTemporary::linkAs(const std::string& name) const
 {
     const std::string self = "/proc/self/fd/" + std::to_string(file_.get());
-    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    return ::linkat(AT_FDCWD, self.c_str(), folder_.get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 // linkat() cannot replace a file, so an unnamed file gets a temporary name
@@ -146,7 +152,7 @@ bool saveTemporary::linkAs(const std::string& name) const
 bool saveTemporary::takeName()
 {
     for (int attempt = 0;; ++attempt) {
-        std::string name = folder_ + "/" + randomName();
+        std::string name = randomName();
         if (linkAs(name)) {
             name_ = std::move(name);
             return true;
@@ -156,23 +162,26 @@ bool saveTemporary::takeName()
     }
 }
 
-void saveTemporary::removeAbandoned(const std::string& folder)
+void saveTemporary::removeAbandoned(const linkChain& path)
 {
+    descriptor folder = path.openFolder();
     // Not std::filesystem's iterator, which ends the program where memory runs out.
-    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), ::closedir);
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(folder ? ::fdopendir(folder.get()) : nullptr, ::closedir);
+    if (listing)
+        folder.release(); // the listing closes it
     while (const dirent* entry = listing ? ::readdir(listing.get()) : nullptr) {
         if (!isTemporaryName(entry->d_name))
             continue;
-        const std::string name = folder + "/" + entry->d_name;
         // Not a link, nor a FIFO that would hold the open.
-        const descriptor file(::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        const descriptor file(::openat(path.folder().get(), entry->d_name,
+                                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat status{};
         if (!file || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
             continue;
         // Shared, since the file may be open for reading only; held until the
         // name is gone, so that no save can take the file meanwhile.
-        if (::flock(file.get(), LOCK_SH | LOCK_NB) == 0 && stillNamed(file, name))
-            ::unlink(name.c_str());
+        if (fileLock::takeShared(file) == fileLock::outcome::taken && stillNamed(path.folder(), file, entry->d_name))
+            ::unlinkat(path.folder().get(), entry->d_name, 0);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "descriptor.h"
+#include "linkChain.h"
 
 namespace orlun {
 
@@ -20,9 +21,9 @@ public:
         named, // created under a name of its own from the start
     };
 
-    // Created with mode (as the umask allows) and locked. Raises fileError
-    // naming target where it cannot be created.
-    saveTemporary(const std::string& folder, kind k, mode_t mode, const std::string& target);
+    // Created in the folder of path with mode (as the umask allows), and
+    // locked. Raises fileError naming target where it cannot be created.
+    saveTemporary(const linkChain& path, kind k, mode_t mode, const std::string& target);
     // Removes the name it still has under this kind.
     ~saveTemporary();
     saveTemporary(const saveTemporary&) = delete;
@@ -31,21 +32,24 @@ public:
     const descriptor& file() const { return file_; }
     bool unnamed() const { return unnamed_; }
 
-    // Gives it name, which must not exist yet: nothing is replaced. false,
-    // with errno set (EEXIST where name exists), where it cannot.
+    // Gives it name in its folder, which must not exist yet: nothing is
+    // replaced. false, with errno set (EEXIST where name exists), where it cannot.
     bool nameAs(const std::string& name);
     // Puts it in place of the file name; false, with errno set, where it cannot.
     bool replace(const std::string& name);
 
-    // Removes the temporaries in folder that no running save holds. Those
-    // that cannot be opened or locked stay.
-    static void removeAbandoned(const std::string& folder);
+    // 16 hexadecimal digits that no other call gives.
+    static std::string randomDigits();
+
+    // Removes the temporaries in the folder of path that no running save
+    // holds. Those that cannot be opened or locked stay.
+    static void removeAbandoned(const linkChain& path);
 
 private:
     bool linkAs(const std::string& name) const;
     bool takeName();
 
-    std::string folder_;
+    const descriptor& folder_;
     descriptor file_;
     std::string name_; // the temporary name; empty where it has none
     bool unnamed_ = false;

@@ -1,7 +1,9 @@
 #pragma once
-// A regular file opened for reading. Its identity and change stamps are taken
-// when it is opened and looked at again when the reading ends, so that a file
-// that another program changes meanwhile is reported instead of read as a mix.
+// A regular file opened for reading, reached by the same guarded way through
+// links as a save. Its identity and change stamps are taken when it is opened
+// and looked at again when the reading ends, so that a file that another
+// program changes meanwhile is reported instead of read as a mix; and a file
+// that a save into it is changing is reported as such.
 
 #include <functional>
 #include <string>
@@ -10,6 +12,8 @@
 #include <sys/types.h>
 
 #include "byteSource.h"
+#include "descriptor.h"
+#include "linkChain.h"
 
 namespace orlun {
 
@@ -19,13 +23,16 @@ public:
     // to change the file between two reads.
     using readCall = std::function<ssize_t(int fd, char* into, std::size_t n)>;
 
-    // Raises fileError when the file cannot be opened or is not a regular file.
+    // Raises fileError when the file cannot be opened, is not a regular file,
+    // is reached by a link that another user planted in a shared folder, or
+    // is being saved into.
     explicit inputFile(std::string fileName, readCall read = {});
-    ~inputFile() override;
     inputFile(const inputFile&) = delete;
     inputFile& operator=(const inputFile&) = delete;
 
     const std::string& fileName() const { return fileName_; }
+    const descriptor& file() const { return fd_; }
+    const linkChain& path() const { return path_; }
 
     // The size the file had when it was opened. Raises fileError when the
     // file turns out shorter or longer.
@@ -42,7 +49,8 @@ private:
 
     std::string fileName_;
     readCall read_;
-    int fd_ = -1;
+    linkChain path_;
+    descriptor fd_;
     struct stat opened_{};
     std::size_t given_ = 0;
 };

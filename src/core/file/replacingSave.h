@@ -21,9 +21,6 @@ public:
     // be made.
     replacingSave(const linkChain& path, const fileAttributes* old, saveTemporary::kind k, const std::string& target);
 
-    // Whether the new file could be given the old one's owner, group and
-    // extended attributes; where not, it must not replace it.
-    bool keepsTheAttributes() const { return keeps_; }
     bool unnamed() const { return file_.unnamed(); }
 
     void write(std::string_view bytes);
@@ -31,12 +28,11 @@ public:
 
 private:
     std::string target_; // for errors
-    std::string path_;
+    const linkChain& path_;
     const fileAttributes* old_;
     descriptor folder_; // for its sync; none where the folder may not be read
     saveTemporary file_;
     savedContent content_;
-    bool keeps_;
 };
 
 } // namespace orlun

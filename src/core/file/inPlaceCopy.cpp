@@ -1,0 +1,72 @@
+#include "inPlaceCopy.h"
+
+#include <cerrno>
+#include <climits>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "fileError.h"
+
+namespace orlun {
+
+namespace {
+
+constexpr const char* operation = "save";
+constexpr std::string_view suffix = ".orlun-backup";
+constexpr int attempts = 100;
+
+// "<file>.<16 digits>.orlun-backup", the file's name cut where that would
+// pass the length limit of a name; never cut inside a character.
+std::string freshName(const std::string& file)
+{
+    const std::string tail = "." + saveTemporary::randomDigits() + std::string(suffix);
+    std::size_t keep = std::min(file.size(), NAME_MAX - tail.size());
+    while (keep > 0 && keep < file.size() && (static_cast<unsigned char>(file[keep]) & 0xC0) == 0x80)
+        --keep;
+    return file.substr(0, keep) + tail;
+}
+
+// The name too must be on the disk before the file is touched. Where the
+// folder may not be read for its own flush, the whole file system is flushed.
+bool flushTheName(const linkChain& path, const descriptor& copy)
+{
+    const descriptor folder = path.openFolder();
+    return folder ? folder.flush() : copy.flushFileSystem();
+}
+
+} // namespace
+
+inPlaceCopy::inPlaceCopy(const descriptor& file, const fileAttributes& attributes, const linkChain& path,
+                         saveTemporary::kind k, const std::string& target)
+    : path_(path), copy_(path, k, 0600, target)
+{
+    attributes.giveAccessTo(copy_.file().get());
+    if (copy_.file().copyFrom(file) < 0 || !copy_.file().flush())
+        throw fileError(fileError::cannotWrite, target, errno, operation);
+    for (int attempt = 0;; ++attempt) {
+        name_ = freshName(path.name());
+        if (copy_.nameAs(name_))
+            break;
+        if (errno != EEXIST || attempt == attempts) {
+            name_.clear();
+            throw fileError(fileError::cannotWrite, target, errno, operation);
+        }
+    }
+    if (!flushTheName(path, copy_.file())) {
+        const int reason = errno;
+        remove();
+        throw fileError(fileError::cannotWrite, target, reason, operation);
+    }
+}
+
+void inPlaceCopy::remove()
+{
+    if (name_.empty())
+        return;
+    ::unlinkat(path_.folder().get(), name_.c_str(), 0);
+    if (const descriptor folder = path_.openFolder())
+        folder.flush();
+}
+
+} // namespace orlun

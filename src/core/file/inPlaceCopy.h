@@ -1,0 +1,39 @@
+#pragma once
+// The copy of a file's old content that a save into the file keeps beside
+// it until the new content is on the disk. It gets its name, one of its own
+// that no one can hold before it, only once it is complete and on the disk,
+// and never in place of another file, so that the copy is always whole: it
+// may be the only good content left.
+
+#include <string>
+
+#include "descriptor.h"
+#include "fileAttributes.h"
+#include "linkChain.h"
+#include "saveTemporary.h"
+
+namespace orlun {
+
+class inPlaceCopy {
+public:
+    // Copies the whole of file, which path reaches, with its group and rights
+    // as far as this user may give them. Raises fileError naming target where
+    // the copy cannot be made.
+    inPlaceCopy(const descriptor& file, const fileAttributes& attributes, const linkChain& path,
+                saveTemporary::kind k, const std::string& target);
+
+    // Its name beside the file.
+    const std::string& name() const { return name_; }
+    // Its path as the user would write it, for messages.
+    std::string path() const { return path_.pathOf(name_); }
+    const descriptor& content() const { return copy_.file(); }
+    // Once the file holds what it should.
+    void remove();
+
+private:
+    const linkChain& path_;
+    std::string name_;
+    saveTemporary copy_;
+};
+
+} // namespace orlun

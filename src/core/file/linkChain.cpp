@@ -1,0 +1,158 @@
+#include "linkChain.h"
+
+#include <cerrno>
+#include <deque>
+#include <string_view>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace orlun {
+
+namespace {
+
+constexpr int maxLinks = 40; // as the kernel follows
+
+// The names of a path in order; one that ends in "/" must be a folder, which
+// a last "." tells.
+void putInFront(std::deque<std::string>& rest, std::string_view path)
+{
+    std::deque<std::string> parts;
+    for (std::size_t at = 0; at < path.size();) {
+        const std::size_t end = std::min(path.find('/', at), path.size());
+        if (end > at)
+            parts.emplace_back(path.substr(at, end - at));
+        at = end + 1;
+    }
+    if (!path.empty() && path.back() == '/')
+        parts.emplace_back(".");
+    rest.insert(rest.begin(), parts.begin(), parts.end());
+}
+
+bool namesAFolder(const std::string& name) { return name == "." || name == ".."; }
+
+descriptor startAt(bool absolute)
+{
+    return descriptor(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+std::string linkTarget(const descriptor& link)
+{
+    std::string target(256, '\0');
+    for (;;) {
+        const ssize_t size = ::readlinkat(link.get(), "", target.data(), target.size());
+        if (size < 0)
+            return {};
+        if (static_cast<std::size_t>(size) < target.size()) {
+            target.resize(static_cast<std::size_t>(size));
+            return target;
+        }
+        target.resize(target.size() * 2);
+    }
+}
+
+bool procShowsDescriptors() { return ::access("/proc/self/fd", X_OK) == 0; }
+
+} // namespace
+
+linkChain::linkChain(const std::string& start)
+{
+    std::deque<std::string> rest;
+    putInFront(rest, start);
+    if (rest.empty()) {
+        fault_ = start.empty() ? ENOENT : EISDIR;
+        return;
+    }
+    const bool absolute = start.front() == '/';
+    folder_ = startAt(absolute);
+    folderText_ = absolute ? "/" : "";
+    for (int links = 0; !rest.empty();) {
+        std::string part = std::move(rest.front());
+        rest.pop_front();
+        const bool last = rest.empty() && !namesAFolder(part);
+        // Not followed by the opening: a link is looked at before it is followed.
+        descriptor next(::openat(folder_.get(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat status{};
+        if (!next || ::fstat(next.get(), &status) != 0) {
+            if (!(last && errno == ENOENT)) // else a file yet to be made
+                fault_ = errno;
+            name_ = std::move(part);
+            return;
+        }
+        if (S_ISLNK(status.st_mode)) {
+            if (++links > maxLinks) {
+                fault_ = ELOOP;
+                return;
+            }
+            if (!belongsHere(status)) {
+                fault_ = EACCES;
+                return;
+            }
+            const std::string target = linkTarget(next);
+            if (target.empty()) {
+                fault_ = errno != 0 ? errno : ENOENT;
+                return;
+            }
+            if (target.front() == '/') {
+                folder_ = startAt(true);
+                folderText_ = "/";
+            }
+            putInFront(rest, target);
+            continue;
+        }
+        if (last) {
+            name_ = std::move(part);
+            return;
+        }
+        if (!S_ISDIR(status.st_mode)) {
+            fault_ = ENOTDIR;
+            return;
+        }
+        folder_ = std::move(next);
+        folderText_ = pathOf(part);
+    }
+    fault_ = EISDIR; // the path ends at a folder
+}
+
+std::string linkChain::pathOf(const std::string& name) const
+{
+    if (folderText_.empty())
+        return name;
+    return folderText_.back() == '/' ? folderText_ + name : folderText_ + "/" + name;
+}
+
+std::string linkChain::reach(const std::string& name) const
+{
+    static const bool viaProc = procShowsDescriptors();
+    return viaProc ? "/proc/self/fd/" + std::to_string(folder_.get()) + "/" + name : pathOf(name);
+}
+
+std::string linkChain::absoluteFolder() const
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(folder_.get());
+    std::string path(4096, '\0');
+    const ssize_t size = ::readlink(self.c_str(), path.data(), path.size());
+    if (size > 0 && static_cast<std::size_t>(size) < path.size() && path.front() == '/') {
+        path.resize(static_cast<std::size_t>(size));
+        return path;
+    }
+    return !folderText_.empty() && folderText_.front() == '/' ? folderText_ : std::string();
+}
+
+descriptor linkChain::openFolder() const
+{
+    return descriptor(::openat(folder_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+bool linkChain::belongsHere(const struct stat& entry) const
+{
+    if (entry.st_uid == ::geteuid())
+        return true;
+    struct stat folder{};
+    if (::fstat(folder_.get(), &folder) != 0)
+        return false;
+    constexpr mode_t shared = S_ISVTX | S_IWOTH;
+    return (folder.st_mode & shared) != shared || folder.st_uid == entry.st_uid;
+}
+
+} // namespace orlun

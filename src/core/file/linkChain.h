@@ -1,0 +1,59 @@
+#pragma once
+// The way from a file name to the folder that holds the file, walked a name
+// at a time as the kernel walks it, but with the kernel's guards of shared
+// folders applied whatever the machine's settings: in a sticky folder that
+// everyone may write, a link is followed only where it belongs to the walker
+// or to the folder's owner, at every step (folder links included). The
+// folder stays open, so that nothing renamed or planted afterwards can turn
+// a save or an open elsewhere. The file at the end need not exist yet.
+
+#include <string>
+
+#include <sys/stat.h>
+
+#include "descriptor.h"
+
+namespace orlun {
+
+class linkChain {
+public:
+    explicit linkChain(const std::string& start);
+
+    // 0; ELOOP for a loop; EACCES for a link that the guard refuses to
+    // follow; EISDIR where the name is a folder's; else why a folder on the
+    // way could not be opened (ENOENT, ENOTDIR, ...).
+    int fault() const { return fault_; }
+
+    // The folder that holds the file, open only as a place to start from.
+    const descriptor& folder() const { return folder_; }
+    // The file's name in it.
+    const std::string& name() const { return name_; }
+
+    // Names in the folder as the user would write them, for messages.
+    std::string pathOf(const std::string& name) const;
+    std::string end() const { return pathOf(name_); }
+    // A path to name in the folder for calls that take no folder: through the
+    // open folder where the system shows it in /proc.
+    std::string reach(const std::string& name) const;
+    // The folder's absolute path as the kernel sees it now, or empty.
+    std::string absoluteFolder() const;
+    // The folder opened for its flush and its listing; none where it may not be read.
+    descriptor openFolder() const;
+
+    // As the kernel's guard of regular files in shared folders rules: an
+    // existing file that belongs neither to this user nor to the folder's
+    // owner, in a sticky folder that everyone may write, is not written into.
+    bool mayWriteInto(const struct stat& file) const { return belongsHere(file); }
+
+private:
+    // Whether an entry of the folder (a link, a file) is this user's or the
+    // folder owner's, or the folder is not one that everyone may write.
+    bool belongsHere(const struct stat& entry) const;
+
+    descriptor folder_;
+    std::string folderText_; // as walked, with no link in it; empty for the working folder
+    std::string name_;
+    int fault_ = 0;
+};
+
+} // namespace orlun

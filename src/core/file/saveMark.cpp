@@ -1,0 +1,115 @@
+#include "saveMark.h"
+
+#include <cerrno>
+#include <charconv>
+#include <string_view>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/xattr.h>
+
+namespace orlun {
+
+namespace {
+
+// What a mark says: the copy's name beside the file and its folder, and who
+// made which file of it, so that a file put under that name since does not count.
+struct copyNamed {
+    ino_t inode = 0;
+    uid_t owner = 0;
+    std::string name;
+    std::string folder;
+
+    bool is(const struct stat& status, dev_t device) const
+    {
+        return S_ISREG(status.st_mode) && status.st_dev == device && status.st_ino == inode && status.st_uid == owner;
+    }
+};
+
+constexpr std::string_view version = "1";
+
+// Fields apart by NUL, which no name holds.
+std::string written(const copyNamed& copy)
+{
+    std::string value(version);
+    for (const std::string& field : {std::to_string(copy.inode), std::to_string(copy.owner), copy.name, copy.folder})
+        value.append(1, '\0').append(field);
+    return value;
+}
+
+template <class Number>
+bool number(std::string_view text, Number& out)
+{
+    const auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return fault == std::errc() && end == text.data() + text.size();
+}
+
+std::optional<copyNamed> read(const descriptor& file)
+{
+    std::string value(512, '\0');
+    ssize_t size = ::fgetxattr(file.get(), saveMark::attribute, value.data(), value.size());
+    if (size < 0 && errno == ERANGE) {
+        size = ::fgetxattr(file.get(), saveMark::attribute, nullptr, 0);
+        if (size > 0) {
+            value.resize(static_cast<std::size_t>(size));
+            size = ::fgetxattr(file.get(), saveMark::attribute, value.data(), value.size());
+        }
+    }
+    if (size < 0)
+        return std::nullopt;
+    value.resize(static_cast<std::size_t>(size));
+    std::vector<std::string_view> fields;
+    for (std::string_view rest = value;;) {
+        const std::size_t end = rest.find('\0');
+        fields.push_back(rest.substr(0, end));
+        if (end == std::string_view::npos)
+            break;
+        rest.remove_prefix(end + 1);
+    }
+    copyNamed copy;
+    if (fields.size() != 5 || fields[0] != version || !number(fields[1], copy.inode) ||
+        !number(fields[2], copy.owner) || fields[3].empty() || fields[3].find('/') != std::string_view::npos)
+        return std::nullopt;
+    copy.name = fields[3];
+    copy.folder = fields[4];
+    return copy;
+}
+
+} // namespace
+
+std::optional<std::string> saveMark::copyOfCutFile(const descriptor& file, const linkChain& path)
+{
+    const auto copy = read(file);
+    struct stat marked{}, status{};
+    if (!copy || ::fstat(file.get(), &marked) != 0)
+        return std::nullopt;
+    // Beside the name the file is reached by, which is where the copy was
+    // made unless the file has other names in other folders.
+    if (::fstatat(path.folder().get(), copy->name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        copy->is(status, marked.st_dev))
+        return path.pathOf(copy->name);
+    if (copy->folder.empty())
+        return std::nullopt;
+    const std::string where = copy->folder + "/" + copy->name;
+    if (::lstat(where.c_str(), &status) == 0 && copy->is(status, marked.st_dev))
+        return where;
+    return std::nullopt;
+}
+
+bool saveMark::keptOn(const descriptor& file)
+{
+    return ::fgetxattr(file.get(), attribute, nullptr, 0) >= 0 || errno != ENOTSUP;
+}
+
+bool saveMark::set(const descriptor& file, const std::string& name, const std::string& folder, const struct stat& copy)
+{
+    const std::string value = written({copy.st_ino, copy.st_uid, name, folder});
+    return ::fsetxattr(file.get(), attribute, value.data(), value.size(), 0) == 0;
+}
+
+bool saveMark::clear(const descriptor& file)
+{
+    return ::fremovexattr(file.get(), attribute) == 0 || errno == ENODATA;
+}
+
+} // namespace orlun

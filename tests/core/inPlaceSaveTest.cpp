@@ -1,0 +1,558 @@
+// Saves into the file itself: a member of the file's group saves a file that
+// another user owns, in a folder of that owner, so that a new file could not
+// be given that owner.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "attributeTesting.h"
+#include "childProcess.h"
+#include "data_factFile.h"
+#include "factFileTesting.h"
+#include "file.h"
+#include "fileError.h"
+#include "pausedChild.h"
+#include "replacementFile.h"
+#include "saveTesting.h"
+#include "syscallFault.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+using namespace orlun;
+using namespace factFileTesting;
+using namespace saveTesting;
+using namespace attributeTesting;
+using orlunTest::pausedChild;
+
+namespace {
+
+using kind = replacementFile::temporary;
+
+constexpr const char* mark = "user.orlun.unfinished-save";
+constexpr uid_t games = 5;
+
+const std::string boxAndCup = "frame(\"box\", [s(f(\"color\", \"red\"), 0.9, native)]).\n"
+                              "frame(\"cup\", [s(f(\"color\", \"tan\"), 0.9, native)]).\n";
+
+// Why opening name was refused, or empty where it was read (a fault in its
+// text counts as read).
+std::string refusalToOpen(const std::string& name, bool merge = false)
+{
+    data_factFile kb(name);
+    if (merge)
+        kb.append_frame("held", {});
+    try {
+        file::consult(name, kb);
+    } catch (const fileError& e) {
+        return e.systemText().empty() ? "refused" : e.systemText();
+    } catch (const std::exception&) {
+    }
+    return {};
+}
+
+class saveInPlace : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        writeBytes(name_, old_);
+        if (const std::string why = group_.lend(folder_.path(), name_); !why.empty())
+            GTEST_SKIP() << why;
+    }
+
+    int asAGroupMember(const std::function<int()>& body) const { return group_.asAGroupMember(body); }
+
+    // Killed after the first write of content, as the group member.
+    void cutSave(const std::string& name, const std::string& content) const
+    {
+        const int ended = asAGroupMember([&] {
+            replacementFile replacement(name);
+            replacement.write(content);
+            ::raise(SIGKILL);
+            return 0;
+        });
+        ASSERT_EQ(ended, -SIGKILL);
+    }
+
+    void expectTheFileAsBefore(const std::string& content) const
+    {
+        const struct stat status = statusOf(name_);
+        EXPECT_EQ(status.st_uid, group_.owner());
+        EXPECT_EQ(status.st_gid, group_.users());
+        EXPECT_EQ(status.st_mode & 07777, 0660u);
+        EXPECT_EQ(readBytes(name_), content);
+    }
+
+    bool marked() const { return ::getxattr(name_.c_str(), mark, nullptr, 0) >= 0; }
+
+    // The names of the copies in the folder.
+    std::vector<std::string> copies() const
+    {
+        auto names = folder_.names();
+        std::erase_if(names, [](const std::string& name) { return !name.ends_with(".orlun-backup"); });
+        return names;
+    }
+
+    // The one copy there is, or empty.
+    std::string theCopy() const
+    {
+        const auto all = copies();
+        EXPECT_EQ(all.size(), 1u);
+        return all.size() == 1 ? folder_ / all[0] : std::string();
+    }
+
+    static bool namesTheCopy(const std::string& text, const std::string& copy)
+    {
+        return !copy.empty() && text.find(fs::path(copy).filename().string()) != std::string::npos &&
+               text.find("copy its content into the file") != std::string::npos;
+    }
+
+    scratchFolder folder_;
+    sharedWithAGroup group_;
+    const std::string name_ = folder_ / "kb.txt";
+    const std::string old_ = "old content of the file";
+};
+
+} // namespace
+
+// The copy was the saver's alone (mode 0600): the file's owner and group
+// could not read it, and moving it back gave the file to the saver. It gets
+// the file's group and rights now, as far as the saver may give them, and
+// never more than the file gave: not the list that the folder's default
+// gives a new file, where the file has none.
+TEST_F(saveInPlace, aKilledSaveLeavesTheOldContentInACopyForTheFilesGroup)
+{
+    const std::string fileList =
+        accessList({{userObj, 6, noId}, {user, 4, daemonUser}, {groupObj, 6, noId}, {mask, 6, noId}, {other, 0, noId}});
+    const std::string gamesMayWrite =
+        accessList({{userObj, 7, noId}, {user, 6, games}, {groupObj, 7, noId}, {mask, 7, noId}, {other, 0, noId}});
+    struct copyCase {
+        const char* what;
+        gid_t group; // of the file; 0: "users"
+        mode_t mode;
+        std::string list;        // the file's access control list, if any
+        std::string folderList;  // the folder's default list, if any
+        gid_t copyGroup;         // 0: "users"
+        mode_t copyMode;
+    };
+    const copyCase cases[] = {
+        {"the file's group and rights", 0, 0660, "", "", 0, 0660},
+        {"a group the saver is not in: the rights that others have, where its group has them too", daemonUser, 0646,
+         "", "", nobody, 0604},
+        {"an access control list", 0, 0660, fileList, "", 0, 0660},
+        {"a folder whose default list gives another user more than the file does", 0, 0660, "", gamesMayWrite, 0,
+         0660},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(name_, old_);
+        ::removexattr(name_.c_str(), "system.posix_acl_access");
+        ASSERT_TRUE(group_.give(name_));
+        ASSERT_EQ(::chown(name_.c_str(), static_cast<uid_t>(-1), c.group ? c.group : group_.users()), 0);
+        ASSERT_EQ(::chmod(name_.c_str(), c.mode), 0);
+        if (!c.list.empty() &&
+            ::setxattr(name_.c_str(), "system.posix_acl_access", c.list.data(), c.list.size(), 0) != 0)
+            GTEST_SKIP() << "no access control lists here: " << std::strerror(errno);
+        if (!c.folderList.empty() && ::setxattr(folder_.path().c_str(), "system.posix_acl_default",
+                                                c.folderList.data(), c.folderList.size(), 0) != 0)
+            GTEST_SKIP() << "no access control lists here: " << std::strerror(errno);
+        cutSave(name_, "partly new");
+        const std::string copy = theCopy();
+        EXPECT_EQ(readBytes(copy), old_);
+        const struct stat status = statusOf(copy);
+        EXPECT_EQ(status.st_uid, nobody);
+        EXPECT_EQ(status.st_gid, c.copyGroup ? c.copyGroup : group_.users());
+        EXPECT_EQ(status.st_mode & 07777, c.copyMode);
+        attributeMap fileAttributes = extendedAttributesOf(name_);
+        EXPECT_EQ(fileAttributes.erase(mark), 1u) << "the file does not tell that its save was cut";
+        EXPECT_EQ(extendedAttributesOf(copy), fileAttributes);
+        ::removexattr(folder_.path().c_str(), "system.posix_acl_default");
+        fs::remove(copy);
+        ASSERT_EQ(::removexattr(name_.c_str(), mark), 0);
+    }
+}
+
+// The copy may hold the only good content left by a save that was killed.
+TEST_F(saveInPlace, aFileCutByAnUnfinishedSaveIsNotSavedIntoAgain)
+{
+    cutSave(name_, "partly new");
+    const std::string copy = theCopy();
+    const int ended = asAGroupMember([&] {
+        return save(name_, "new", [&](const fileError& e) {
+            return e.description() == std::string(fileError::cannotWrite) && e.fileName() == name_ &&
+                   e.systemText().find("unfinished save") != std::string::npos && namesTheCopy(e.systemText(), copy);
+        });
+    });
+    EXPECT_EQ(ended, refused);
+    expectTheFileAsBefore("partly newt of the file");
+    EXPECT_EQ(readBytes(copy), old_);
+    EXPECT_EQ(copies().size(), 1u);
+}
+
+// The file keeps its owner, group and mode whichever way the save ends, and
+// a failed save puts the old content back.
+TEST_F(saveInPlace, savesIntoTheFileItself)
+{
+    struct saveCase {
+        const char* what;
+        std::string old;
+        std::size_t size; // of the new content
+        bool limited;     // by a file size limit of 4096 bytes
+        bool commit;
+        int expected;
+    };
+    const std::string old = "old content of the file";
+    const saveCase cases[] = {
+        {"shorter content", old, 5, false, true, saved},
+        {"longer content", old, 1000, false, true, saved},
+        {"the new content passes the file size limit", old, 1 << 20, true, true, refused},
+        {"the copy of the old content passes the limit", std::string(8192, 'o'), 10, true, true, refused},
+        {"the save is dropped uncommitted", old, 100, false, false, dropped},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(name_, c.old);
+        const std::string content(c.size, 'n');
+        const int ended = asAGroupMember([&] {
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = c.limited ? 4096 : limit.rlim_max;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            try {
+                replacementFile replacement(name_);
+                replacement.write(content);
+                if (c.commit)
+                    replacement.commit();
+                return c.commit ? int(saved) : int(dropped);
+            } catch (const fileError& e) {
+                return isError(fileError::cannotWrite, name_, EFBIG)(e) ? int(refused) : int(wrongError);
+            }
+        });
+        EXPECT_EQ(ended, c.expected);
+        expectTheFileAsBefore(c.expected == saved ? content : c.old);
+        EXPECT_FALSE(marked());
+        EXPECT_EQ(folder_.names(), std::vector<std::string>{"kb.txt"});
+    }
+}
+
+// The copy was made under its own name and then filled: a save killed
+// meanwhile left part of the old content, or none, under the name that says
+// "the old content". The kill comes at the write that passes a file size
+// limit, whose signal the save leaves to the handler set here.
+TEST_F(saveInPlace, aSaveKilledWhileItCopiesLeavesNoCopy)
+{
+    const std::string old(8192, 'o');
+    struct killCase {
+        const char* what;
+        rlim_t limit;
+        kind k;
+    };
+    const killCase cases[] = {
+        {"at the copy's first byte", 0, kind::unnamedWherePossible},
+        {"halfway through the copy", 4096, kind::unnamedWherePossible},
+        {"at the copy's first byte, named", 0, kind::named},
+        {"halfway through the copy, named", 4096, kind::named},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(name_, old);
+        const int ended = asAGroupMember([&] {
+            struct sigaction killed{};
+            killed.sa_handler = +[](int) { ::raise(SIGKILL); };
+            const rlimit limit{c.limit, c.limit};
+            if (::sigaction(SIGXFSZ, &killed, nullptr) != 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return int(cannotRun);
+            replacementFile replacement(name_, c.k);
+            return int(dropped);
+        });
+        EXPECT_EQ(ended, -SIGKILL);
+        expectTheFileAsBefore(old);
+        EXPECT_FALSE(marked());
+        EXPECT_TRUE(copies().empty());
+        EXPECT_EQ(folder_.names().size(), c.k == kind::named ? 2u : 1u) << "the named temporary of the copy stays";
+        // The next save takes it away.
+        EXPECT_EQ(asAGroupMember([&] { return save(name_, "new"); }), saved);
+        expectTheFileAsBefore("new");
+        EXPECT_EQ(folder_.names(), std::vector<std::string>{"kb.txt"});
+    }
+}
+
+// Cut short after some of its writes, a save in place left a file that holds
+// the new content's start and the old content's end: where the records kept
+// their places, it opened as a knowledge base. The copy was looked for
+// beside one name of the file only, so its other names opened the mix.
+TEST_F(saveInPlace, aCutFileIsNeitherOpenedNorMergedThroughAnyOfItsNames)
+{
+    std::string edited = boxAndCup;
+    edited.replace(edited.find("red"), 3, "tin");
+    edited.replace(edited.find("tan"), 3, "jet");
+    const std::string firstLine = edited.substr(0, edited.find('\n') + 1);
+    writeBytes(name_, boxAndCup);
+    cutSave(name_, firstLine);
+    ASSERT_EQ(readBytes(name_), firstLine + boxAndCup.substr(boxAndCup.find('\n') + 1)) << "the file holds the mix";
+    const std::string copy = theCopy();
+    fs::create_directories(folder_.path() / "elsewhere");
+    const std::string link = folder_ / "link.txt", sameFolder = folder_ / "hard.txt",
+                      otherFolder = folder_ / "elsewhere/hard.txt";
+    fs::create_symlink("kb.txt", link);
+    fs::create_hard_link(name_, sameFolder);
+    fs::create_hard_link(name_, otherFolder);
+    for (const std::string& name : {name_, link, sameFolder, otherFolder}) {
+        SCOPED_TRACE(name);
+        for (const bool merge : {false, true}) {
+            data_factFile kb(name);
+            if (merge)
+                kb.append_frame("held", {});
+            const std::string before = textOf(kb);
+            bool read = false;
+            try {
+                file::consult(name, kb, [&](int fd, char* into, std::size_t n) {
+                    read = true;
+                    return ::read(fd, into, n);
+                });
+                ADD_FAILURE() << "read the file that an unfinished save cut";
+            } catch (const fileError& e) {
+                EXPECT_EQ(e.description(), fileError::cannotRead);
+                EXPECT_EQ(e.fileName(), name);
+                EXPECT_TRUE(namesTheCopy(e.systemText(), copy)) << e.userMessage();
+                EXPECT_NE(e.systemText().find("keep the one you want and remove the copy"), std::string::npos);
+            }
+            EXPECT_FALSE(read);
+            EXPECT_EQ(textOf(kb), before);
+        }
+    }
+    // Once the copy is removed, the file is the user's choice.
+    fs::remove(copy);
+    data_factFile kb(otherFolder);
+    EXPECT_NO_THROW(file::consult(otherFolder, kb));
+    EXPECT_EQ(kb.frameCount(), 2u);
+}
+
+// Whether a file was cut was told by a name beside it: a copy that a whole
+// save since made stale, or a name that any user could plant in a shared
+// folder, refused the file and asked its user to put that content back.
+TEST_F(saveInPlace, aNameBesideTheFileWithoutItsMarkBlocksNothing)
+{
+    struct nameCase {
+        const char* what;
+        std::function<void()> leave; // what stands beside the file afterwards
+    };
+    const std::string fixedName = name_ + ".orlun-backup", copyLike = name_ + ".0123456789abcdef.orlun-backup";
+    const nameCase cases[] = {
+        {"a copy of a cut save, after the owner saved the file whole",
+         [&] {
+             cutSave(name_, "partly new");
+             ASSERT_EQ(save(name_, boxAndCup), saved);
+             ASSERT_EQ(copies().size(), 1u);
+         }},
+        {"the copy of a save that could not remove it",
+         [&] {
+             ASSERT_EQ(asAGroupMember([&] {
+                           if (!orlunTest::failCall(SYS_unlinkat, EACCES) || !orlunTest::failCall(SYS_unlink, EACCES))
+                               return int(cannotRun);
+                           return save(name_, boxAndCup);
+                       }),
+                       saved);
+             ASSERT_EQ(copies().size(), 1u);
+         }},
+        {"a dangling link planted in a shared folder",
+         [&] {
+             fs::create_symlink("nowhere", fixedName);
+             ASSERT_EQ(::lchown(fixedName.c_str(), games, games), 0);
+         }},
+        {"a FIFO planted there",
+         [&] {
+             ASSERT_EQ(::mkfifo(copyLike.c_str(), 0666), 0);
+             ASSERT_EQ(::lchown(copyLike.c_str(), games, games), 0);
+         }},
+        {"a file of another user's planted there",
+         [&] {
+             for (const std::string& planted : {fixedName, copyLike}) {
+                 writeBytes(planted, "planted");
+                 ASSERT_EQ(::chown(planted.c_str(), games, games), 0);
+             }
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : folder_.names())
+            fs::remove(folder_ / entry);
+        writeBytes(name_, boxAndCup);
+        ASSERT_TRUE(group_.give(name_));
+        ASSERT_EQ(::chmod(folder_.path().c_str(), 01777), 0);
+        c.leave();
+        const auto beside = folder_.names();
+        EXPECT_EQ(refusalToOpen(name_), "");
+        EXPECT_EQ(refusalToOpen(name_, true), "");
+        EXPECT_EQ(asAGroupMember([&] { return save(name_, "new"); }), saved);
+        expectTheFileAsBefore("new");
+        EXPECT_EQ(folder_.names(), beside) << "what stood beside the file changed";
+    }
+}
+
+// Two saves into one file at once: the second copied a mix of the first's
+// start and the old content's end, and put that back, or left it in its copy
+// as "the content from before", when it failed. Now the second is refused
+// while the first runs, and opening says why the file is not read.
+TEST_F(saveInPlace, savesIntoOneFileNeverOverlap)
+{
+    const std::string first(8192, 'f');
+    const auto heldSave = [&] {
+        return std::make_unique<pausedChild>([&](const std::function<void()>& pause) {
+            if (!group_.becomeAMember())
+                return int(cannotRun);
+            replacementFile replacement(name_);
+            replacement.write(first.substr(0, 4096));
+            pause();
+            replacement.write(first.substr(4096));
+            replacement.commit();
+            return int(saved);
+        });
+    };
+    auto held = heldSave();
+    ASSERT_TRUE(held->paused());
+    const auto beingSaved = [&](const char* description) {
+        return [=, this](const fileError& e) {
+            return e.description() == std::string(description) && e.fileName() == name_ &&
+                   e.systemText() == fileError::beingSaved;
+        };
+    };
+    EXPECT_EQ(asAGroupMember([&] { return save(name_, "second", beingSaved(fileError::cannotWrite)); }), refused);
+    EXPECT_EQ(refusalToOpen(name_), fileError::beingSaved);
+    EXPECT_EQ(held->resume(), saved);
+    expectTheFileAsBefore(first);
+    EXPECT_FALSE(marked());
+    EXPECT_EQ(folder_.names(), std::vector<std::string>{"kb.txt"});
+
+    // A save that begins while the file is read.
+    writeBytes(name_, boxAndCup);
+    data_factFile kb(name_);
+    held.reset();
+    try {
+        file::consult(name_, kb, [&](int fd, char* into, std::size_t n) {
+            if (!held) {
+                held = heldSave();
+                EXPECT_TRUE(held->paused());
+            }
+            return ::read(fd, into, n);
+        });
+        ADD_FAILURE() << "read while it was saved";
+    } catch (const fileError& e) {
+        EXPECT_EQ(e.systemText(), fileError::beingSaved);
+    }
+    EXPECT_EQ(kb.frameCount(), 0u);
+    EXPECT_EQ(held->resume(), saved);
+    expectTheFileAsBefore(first);
+}
+
+// Where the member may write and search the folder but not read it, the
+// folder could not be opened for its flush, and the copy's name was left
+// unflushed without a word: after a crash the file could be half written
+// with no copy. The whole file system is flushed instead, and a save whose
+// copy cannot be made to last is not made.
+TEST_F(saveInPlace, theCopysNameIsOnTheDiskEvenWhereTheFolderMayNotBeRead)
+{
+    ASSERT_EQ(::chmod(folder_.path().c_str(), 0730), 0);
+    for (const bool flushFails : {true, false}) {
+        SCOPED_TRACE(flushFails ? "the flush fails" : "the flush succeeds");
+        writeBytes(name_, old_);
+        const int ended = asAGroupMember([&] {
+            if (::access(folder_.path().c_str(), R_OK) == 0)
+                return int(cannotRun);
+            if (flushFails && !orlunTest::failCall(SYS_syncfs, EIO))
+                return int(cannotRun);
+            return save(name_, "new", isError(fileError::cannotWrite, name_, EIO));
+        });
+        EXPECT_EQ(ended, flushFails ? refused : saved);
+        expectTheFileAsBefore(flushFails ? old_ : "new");
+        EXPECT_FALSE(marked());
+        EXPECT_EQ(folder_.names(), std::vector<std::string>{"kb.txt"});
+    }
+}
+
+// Where the old content could not be put back into the file, a save that
+// failed on a write said nothing of how to put back the copy that now held
+// it, and one that an exception ended said nothing at all. The limit on the
+// file size, lowered once the save has begun, lets the copy be made and the
+// putting back fail.
+TEST_F(saveInPlace, anOldContentThatCannotBePutBackIsNamedInTheError)
+{
+    const std::string old(8192, 'o');
+    for (const bool abandoned : {false, true}) {
+        SCOPED_TRACE(abandoned ? "abandoned after an exception" : "a write fails");
+        writeBytes(name_, old);
+        const int ended = asAGroupMember([&] {
+            try {
+                replacementFile replacement(name_);
+                replacement.write("new");
+                const rlimit limit{4096, 4096};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                if (abandoned)
+                    replacement.abandon();
+                else
+                    replacement.write(std::string(8192, 'n'));
+                return int(dropped);
+            } catch (const fileError& e) {
+                return e.description() == std::string(fileError::cannotWrite) && e.fileName() == name_ &&
+                               e.systemText().starts_with(std::strerror(EFBIG)) &&
+                               namesTheCopy(e.systemText(), theCopy())
+                           ? int(refused)
+                           : int(wrongError);
+            }
+        });
+        EXPECT_EQ(ended, refused);
+        EXPECT_EQ(readBytes(theCopy()), old);
+        EXPECT_EQ(statusOf(name_).st_uid, group_.owner());
+        EXPECT_TRUE(marked()) << "the file does not tell that it may hold part of the save";
+        EXPECT_NE(refusalToOpen(name_).find("unfinished save"), std::string::npos);
+        fs::remove(theCopy());
+    }
+}
+
+// The copy's name passed the length limit of a name, so that a file named
+// near the limit could not be saved in place at all. Its copy gets a shorter
+// name, cut between characters.
+TEST_F(saveInPlace, aFileNamedNearTheLengthLimitIsSavedInPlace)
+{
+    std::string accents;
+    for (int i = 0; i < 120; ++i)
+        accents += "\xC3\xA9"; // é, which the shorter name must not cut in two
+    const std::vector<std::string> names = {std::string(250, 'k'), "kk" + accents + ".txt"};
+    for (const std::string& base : names) {
+        SCOPED_TRACE(base.size());
+        const std::string name = folder_ / base, sibling = folder_ / (base.substr(0, base.size() - 1) + "x");
+        for (const std::string& each : {name, sibling}) {
+            writeBytes(each, old_);
+            ASSERT_TRUE(group_.give(each));
+        }
+        EXPECT_EQ(asAGroupMember([&] { return save(name, "new"); }), saved);
+        EXPECT_EQ(readBytes(name), "new");
+        EXPECT_EQ(statusOf(name).st_uid, group_.owner());
+
+        cutSave(name, "partly new");
+        const std::string copy = fs::path(theCopy()).filename().string();
+        EXPECT_LE(copy.size(), 255u);
+        const std::size_t kept = copy.size() - std::string(".0123456789abcdef.orlun-backup").size();
+        EXPECT_EQ(copy.substr(0, kept), base.substr(0, kept));
+        EXPECT_NE(static_cast<unsigned char>(base[kept]) & 0xC0, 0x80) << "a character cut in two";
+        EXPECT_EQ(readBytes(folder_ / copy), "new");
+        EXPECT_NE(refusalToOpen(name).find("unfinished save"), std::string::npos);
+        // The other file, whose copy's name would start the same, is not held up.
+        EXPECT_EQ(asAGroupMember([&] { return save(sibling, "new"); }), saved);
+        fs::remove(folder_ / copy);
+        fs::remove(name);
+        fs::remove(sibling);
+    }
+}
