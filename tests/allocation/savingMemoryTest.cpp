@@ -20,6 +20,8 @@
 #include "saveTesting.h"
 
 #include <dirent.h>
+#include <sys/resource.h>
+#include <sys/xattr.h>
 #include <sys/stat.h>
 
 using namespace orlun;
@@ -141,4 +143,58 @@ TEST_F(savingMemory, aSaveInPlaceLeavesNothingOpenOrBehind)
         });
         EXPECT_EQ(ended, 0);
     }
+}
+
+// Where the old content could not be put back either, the message that
+// names the copy holding it was built only then, and memory that ran out
+// meanwhile left the user with "Cannot allocate memory" alone, not knowing
+// where the old content was. The file size limit, lowered once the copy is
+// made, makes the putting back fail; the allocation that fails is each one
+// of the ending in turn.
+TEST_F(savingMemory, aCopyThatHoldsTheOldContentIsNamedWhenMemoryRunsOut)
+{
+    sharedWithAGroup group;
+    if (const std::string why = group.lend(folder.path(), name); !why.empty())
+        GTEST_SKIP() << why;
+    const std::string old(8192, 'o');
+    const int ended = group.asAGroupMember([&] {
+        for (std::size_t k = 0;; ++k) {
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = limit.rlim_max;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            writeBytes(name, old);
+            for (const auto& entry : folder.names())
+                if (entry != "kb.txt")
+                    fs::remove(folder / entry);
+            ::removexattr(name.c_str(), "user.orlun.unfinished-save");
+            std::string fault;
+            try {
+                replacementFile target(name);
+                target.write("new");
+                limit.rlim_cur = 4096;
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                allocationFailure::failAfter(k);
+                target.abandon();
+                fault = "the old content was put back";
+            } catch (const fileError& e) {
+                allocationFailure::disarm();
+                if (e.systemText().find(".orlun-backup") == std::string::npos ||
+                    e.systemText().find("copy its content into the file") == std::string::npos)
+                    fault = "the copy is not named: " + e.userMessage();
+            } catch (const std::bad_alloc&) {
+                allocationFailure::disarm();
+                fault = "memory that ran out hid the copy";
+            }
+            const bool failed = allocationFailure::failed();
+            allocationFailure::disarm();
+            if (!fault.empty()) {
+                std::fprintf(stderr, "at allocation %zu: %s\n", k, fault.c_str());
+                return 1;
+            }
+            if (!failed)
+                return k > 0 ? 0 : 2;
+        }
+    });
+    EXPECT_EQ(ended, 0);
 }

@@ -1,15 +1,18 @@
-// Which links a save follows: in a sticky folder that everyone may write,
-// only those of the saver and of the folder's owner, as the kernel's guard
-// of such folders rules.
+// Which links a save or an open follows, and which files a save writes into:
+// in a sticky folder that everyone may write, only the links and files of the
+// saver and of the folder's owner, as the kernel's guards of such folders rule.
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "childProcess.h"
+#include "data_factFile.h"
 #include "factFileTesting.h"
+#include "file.h"
 #include "fileError.h"
 #include "saveTesting.h"
 
@@ -20,14 +23,43 @@ using namespace factFileTesting;
 using namespace saveTesting;
 using orlunTest::inChild;
 
+namespace {
+
+constexpr uid_t root = 0;
+
+// Runs body as root, or in a child process as the ordinary user.
+int as(uid_t user, const std::function<int()>& body)
+{
+    return user == root ? body() : inChild([&] { return becomeAnOrdinaryUser() ? body() : int(cannotRun); });
+}
+
+// How opening name ended: refused with "Permission denied", or not.
+int open(const std::string& name)
+{
+    orlun::data_factFile kb(name);
+    try {
+        orlun::file::consult(name, kb);
+    } catch (const orlun::fileError& e) {
+        return e.description() == std::string(orlun::fileError::cannotOpen) && e.fileName() == name &&
+                       e.systemError() == EACCES
+                   ? int(refused)
+                   : int(otherError);
+    } catch (...) {
+    }
+    return saved; // read, whatever its text
+}
+
+} // namespace
+
 // The save followed the links itself, so the kernel's guard no longer
 // applied: a link that another user planted in a shared folder such as /tmp
 // turned a "Save as" onto a file of the saver's, or made it where it dangled.
+// The guard held only for the last link: one to a folder, in the middle of
+// the path, was followed; and opening followed every link as the kernel does.
 TEST(linkChain, aLinkPlantedInASharedFolderIsNotFollowed)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root may give links to other users";
-    constexpr uid_t root = 0;
     struct linkCase {
         const char* what;
         mode_t folderMode;
@@ -35,15 +67,19 @@ TEST(linkChain, aLinkPlantedInASharedFolderIsNotFollowed)
         uid_t linkOwner;
         uid_t saver;
         bool dangling;
+        bool toTheFolder; // the link is to the folder of the file, not to the file
         bool followed;
     };
     const linkCase cases[] = {
-        {"another user's link in a shared sticky folder", 01777, root, nobody, root, false, false},
-        {"another user's dangling link there", 01777, root, nobody, root, true, false},
-        {"the saver's own link there", 01777, root, nobody, nobody, false, true},
-        {"a link of the folder's owner", 01777, nobody, nobody, root, false, true},
-        {"a folder that is not sticky", 0777, root, nobody, root, false, true},
-        {"a sticky folder that not everyone may write", 01775, root, nobody, root, false, true},
+        {"another user's link in a shared sticky folder", 01777, root, nobody, root, false, false, false},
+        {"another user's dangling link there", 01777, root, nobody, root, true, false, false},
+        {"another user's link to a folder there", 01777, root, nobody, root, false, true, false},
+        {"the saver's own link there", 01777, root, nobody, nobody, false, false, true},
+        {"the saver's own link to a folder there", 01777, root, nobody, nobody, false, true, true},
+        {"a link of the folder's owner", 01777, nobody, nobody, root, false, false, true},
+        {"a folder that is not sticky", 0777, root, nobody, root, false, false, true},
+        {"a link to a folder in a folder that is not sticky", 0777, root, nobody, root, false, true, true},
+        {"a sticky folder that not everyone may write", 01775, root, nobody, root, false, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -53,18 +89,20 @@ TEST(linkChain, aLinkPlantedInASharedFolderIsNotFollowed)
         fs::create_directories(mine);
         ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
         ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
-        const std::string victim = mine / "victim.txt", link = shared / "kb.txt";
+        const std::string victim = mine / "victim.txt";
+        const std::string link = c.toTheFolder ? shared / "dir" : shared / "kb.txt";
+        const std::string name = c.toTheFolder ? link + "/victim.txt" : link;
         if (!c.dangling)
             writeBytes(victim, "mine");
         ASSERT_TRUE(c.saver == root || ownedByTheOrdinaryUser(mine, c.dangling ? mine.string() : victim));
-        fs::create_symlink(victim, link);
+        fs::create_symlink(c.toTheFolder ? mine.string() : victim, link);
         ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
 
-        const auto refusal = isError(orlun::fileError::cannotOpen, link, EACCES);
-        const int ended = c.saver == root ? save(link, "new", refusal) : inChild([&] {
-            return becomeAnOrdinaryUser() ? save(link, "new", refusal) : int(cannotRun);
-        });
-        EXPECT_EQ(ended, c.followed ? saved : refused);
+        if (!c.dangling) {
+            EXPECT_EQ(as(c.saver, [&] { return open(name); }), c.followed ? saved : refused);
+        }
+        const auto refusal = isError(orlun::fileError::cannotOpen, name, EACCES);
+        EXPECT_EQ(as(c.saver, [&] { return save(name, "new", refusal); }), c.followed ? saved : refused);
         if (c.followed)
             EXPECT_EQ(readBytes(victim), "new");
         else if (c.dangling)
@@ -75,5 +113,43 @@ TEST(linkChain, aLinkPlantedInASharedFolderIsNotFollowed)
         EXPECT_TRUE(fs::is_symlink(link));
         EXPECT_EQ(std::distance(fs::directory_iterator(shared), {}), 1) << "something left in the shared folder";
         EXPECT_EQ(std::distance(fs::directory_iterator(mine), {}), c.dangling && !c.followed ? 0 : 1);
+    }
+}
+
+// A file that another user made in a shared folder, which everyone may
+// write, took the knowledge base that another saved under its name: into the
+// file itself, or, for root, in a new file given to that user.
+TEST(linkChain, aFilePlantedInASharedFolderIsNotWrittenInto)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give files to other users";
+    struct fileCase {
+        const char* what;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t fileOwner;
+        uid_t saver;
+        bool written;
+    };
+    const fileCase cases[] = {
+        {"another user's file in a shared sticky folder", 01777, root, nobody, root, false},
+        {"the saver's own file there", 01777, root, nobody, nobody, true},
+        {"a file of the folder's owner", 01777, nobody, nobody, root, true},
+        {"a folder that is not sticky", 0777, root, nobody, root, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scratchFolder folder;
+        const std::string name = folder / "kb.txt";
+        writeBytes(name, "planted");
+        ASSERT_EQ(::chown(name.c_str(), c.fileOwner, c.fileOwner), 0);
+        ASSERT_EQ(::chmod(name.c_str(), 0666), 0);
+        ASSERT_EQ(::chown(folder.path().c_str(), c.folderOwner, c.folderOwner), 0);
+        ASSERT_EQ(::chmod(folder.path().c_str(), c.folderMode), 0);
+        const auto refusal = isError(orlun::fileError::cannotOpen, name, EACCES);
+        EXPECT_EQ(as(c.saver, [&] { return save(name, "new", refusal); }), c.written ? saved : refused);
+        EXPECT_EQ(readBytes(name), c.written ? "new" : "planted");
+        EXPECT_EQ(statusOf(name).st_uid, c.fileOwner);
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"kb.txt"});
     }
 }

@@ -19,11 +19,13 @@
 #include "replacementFile.h"
 #include "attributeTesting.h"
 #include "saveTesting.h"
+#include "syscallFault.h"
 
 #include <grp.h>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -312,4 +314,34 @@ TEST(replacementFile, keepsTheSetIdBitsOfTheOwnersFile)
     EXPECT_EQ(ended, saved);
     EXPECT_EQ(statusOf(name).st_mode & 07777, 06750u);
     EXPECT_EQ(readBytes(name), "new");
+}
+
+// A named temporary was made with the rights of a new file (0666 less the
+// umask) and narrowed to the file's only afterwards: meanwhile anyone could
+// open it, and read through that descriptor what the save then wrote. It is
+// now the saver's alone until it gets the file's rights; the save here dies
+// at the call that would give them.
+TEST(replacementFile, aTemporaryIsTheSaversAloneUntilItHasTheFilesRights)
+{
+    scratchFolder folder;
+    const std::string name = folder / "kb.txt";
+    writeBytes(name, "old");
+    ASSERT_EQ(::chmod(name.c_str(), 0600), 0);
+    const int ended = inChild([&] {
+        ::umask(022);
+        if (!orlunTest::killAtCall(SYS_fchown))
+            return int(cannotRun);
+        replacementFile replacement(name, kind::named);
+        replacement.write("secret");
+        replacement.commit();
+        return int(saved);
+    });
+    if (ended == cannotRun)
+        GTEST_SKIP() << "no system call can be made to fail here";
+    EXPECT_EQ(ended, -SIGSYS);
+    EXPECT_EQ(readBytes(name), "old");
+    const auto names = folder.names();
+    ASSERT_EQ(names.size(), 2u) << "the killed save's temporary stays";
+    const std::string temporary = names[0] == "kb.txt" ? names[1] : names[0];
+    EXPECT_EQ(statusOf(folder / temporary).st_mode & 0777, 0600u);
 }
