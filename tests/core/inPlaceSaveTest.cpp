@@ -457,6 +457,24 @@ TEST_F(saveInPlace, savesIntoOneFileNeverOverlap)
     expectTheFileAsBefore(first);
 }
 
+// Where the file system keeps no extended attributes, nothing could tell
+// afterwards that a save into the file was cut short: such a save is not
+// begun. The file system's refusal is made here by the calls themselves.
+TEST_F(saveInPlace, aFileThatCannotBeMarkedIsNotSavedInto)
+{
+    const int ended = asAGroupMember([&] {
+        if (!orlunTest::failCall(SYS_fgetxattr, ENOTSUP) || !orlunTest::failCall(SYS_fsetxattr, ENOTSUP))
+            return int(cannotRun);
+        return save(name_, "new", [&](const fileError& e) {
+            return e.description() == std::string(fileError::cannotWrite) && e.fileName() == name_ &&
+                   e.systemText() == fileError::cannotMark;
+        });
+    });
+    EXPECT_EQ(ended, refused);
+    expectTheFileAsBefore(old_);
+    EXPECT_EQ(folder_.names(), std::vector<std::string>{"kb.txt"});
+}
+
 // Where the member may write and search the folder but not read it, the
 // folder could not be opened for its flush, and the copy's name was left
 // unflushed without a word: after a crash the file could be half written
