@@ -374,8 +374,10 @@ TEST_F(saveInPlace, aNameBesideTheFileWithoutItsMarkBlocksNothing)
          }},
         {"a FIFO planted there",
          [&] {
-             ASSERT_EQ(::mkfifo(copyLike.c_str(), 0666), 0);
-             ASSERT_EQ(::lchown(copyLike.c_str(), games, games), 0);
+             for (const std::string& planted : {fixedName, copyLike}) {
+                 ASSERT_EQ(::mkfifo(planted.c_str(), 0666), 0);
+                 ASSERT_EQ(::lchown(planted.c_str(), games, games), 0);
+             }
          }},
         {"a file of another user's planted there",
          [&] {
