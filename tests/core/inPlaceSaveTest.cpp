@@ -350,6 +350,16 @@ TEST_F(saveInPlace, aNameBesideTheFileWithoutItsMarkBlocksNothing)
         std::function<void()> leave; // what stands beside the file afterwards
     };
     const std::string fixedName = name_ + ".orlun-backup", copyLike = name_ + ".0123456789abcdef.orlun-backup";
+    // A mark as a save sets it, for copy, as the copy of a file named file in copy's folder.
+    const auto markAsIfCut = [&](const std::string& copy, const std::string& file) {
+        const struct stat status = statusOf(copy);
+        const fs::path where = copy;
+        std::string value = "1";
+        for (const std::string& field : {std::to_string(status.st_ino), std::to_string(status.st_uid),
+                                         where.filename().string(), where.parent_path().string(), file})
+            value.append(1, '\0').append(field);
+        ASSERT_EQ(::setxattr(name_.c_str(), mark, value.data(), value.size(), 0), 0);
+    };
     const nameCase cases[] = {
         {"a copy of a cut save, after the owner saved the file whole",
          [&] {
@@ -386,6 +396,16 @@ TEST_F(saveInPlace, aNameBesideTheFileWithoutItsMarkBlocksNothing)
                  ASSERT_EQ(::chown(planted.c_str(), games, games), 0);
              }
          }},
+        // Whoever may write the file may mark it: a mark must not make the
+        // file's user take some other file for its old content.
+        {"a mark naming another user's file beside it",
+         [&] {
+             const std::string secret = folder_ / "secret.txt";
+             writeBytes(secret, "secret");
+             ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+             markAsIfCut(secret, "kb.txt");
+         }},
+        {"a mark naming a file elsewhere", [&] { markAsIfCut("/etc/hostname", "hostname"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

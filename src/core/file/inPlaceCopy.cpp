@@ -18,9 +18,9 @@ constexpr int attempts = 100;
 
 // "<file>.<16 digits>.orlun-backup", the file's name cut where that would
 // pass the length limit of a name; never cut inside a character.
-std::string freshName(const std::string& file)
+std::string nameOf(const std::string& file, const std::string& digits)
 {
-    const std::string tail = "." + saveTemporary::randomDigits() + std::string(suffix);
+    const std::string tail = "." + digits + std::string(suffix);
     std::size_t keep = std::min(file.size(), NAME_MAX - tail.size());
     while (keep > 0 && keep < file.size() && (static_cast<unsigned char>(file[keep]) & 0xC0) == 0x80)
         --keep;
@@ -37,6 +37,15 @@ bool flushTheName(const linkChain& path, const descriptor& copy)
 
 } // namespace
 
+bool inPlaceCopy::namedFor(const std::string& copy, const std::string& file)
+{
+    constexpr std::size_t digits = 16;
+    if (copy.size() < digits + suffix.size())
+        return false;
+    const std::string given = copy.substr(copy.size() - suffix.size() - digits, digits);
+    return given.find_first_not_of("0123456789abcdef") == std::string::npos && copy == nameOf(file, given);
+}
+
 inPlaceCopy::inPlaceCopy(const descriptor& file, const fileAttributes& attributes, const linkChain& path,
                          saveTemporary::kind k, const std::string& target)
     : path_(path), copy_(path, k, 0600, target)
@@ -45,7 +54,7 @@ inPlaceCopy::inPlaceCopy(const descriptor& file, const fileAttributes& attribute
     if (copy_.file().copyFrom(file) < 0 || !copy_.file().flush())
         throw fileError(fileError::cannotWrite, target, errno, operation);
     for (int attempt = 0;; ++attempt) {
-        name_ = freshName(path.name());
+        name_ = nameOf(path.name(), saveTemporary::randomDigits());
         if (copy_.nameAs(name_))
             break;
         if (errno != EEXIST || attempt == attempts) {

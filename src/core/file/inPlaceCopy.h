@@ -16,6 +16,9 @@ namespace orlun {
 
 class inPlaceCopy {
 public:
+    // Whether copy is a name that a copy of the file called file gets.
+    static bool namedFor(const std::string& copy, const std::string& file);
+
     // Copies the whole of file, which path reaches, with its group and rights
     // as far as this user may give them. Raises fileError naming target where
     // the copy cannot be made.

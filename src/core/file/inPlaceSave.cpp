@@ -67,7 +67,7 @@ void inPlaceSave::markTheFile(const linkChain& path)
     }
     struct stat copy{};
     if (::fstat(copy_->content().get(), &copy) != 0 ||
-        !saveMark::set(file_, copy_->name(), path.absoluteFolder(), copy) || !file_.flush()) {
+        !saveMark::set(file_, path, copy_->name(), copy) || !file_.flush()) {
         const int why = errno;
         saveMark::clear(file_);
         throw fileError(fileError::cannotWrite, target_, why, operation);

@@ -8,21 +8,30 @@
 #include <fcntl.h>
 #include <sys/xattr.h>
 
+#include "inPlaceCopy.h"
+
 namespace orlun {
 
 namespace {
 
-// What a mark says: the copy's name beside the file and its folder, and who
-// made which file of it, so that a file put under that name since does not count.
+// What a mark says: the copy's name, the folder it stands in and the name
+// of the file there, and who made which file of it, so that a file put
+// under that name since does not count.
 struct copyNamed {
     ino_t inode = 0;
     uid_t owner = 0;
     std::string name;
     std::string folder;
+    std::string file;
 
-    bool is(const struct stat& status, dev_t device) const
+    // Whether folder holds this copy, beside a name of marked.
+    bool standsIn(int folder, const struct stat& marked) const
     {
-        return S_ISREG(status.st_mode) && status.st_dev == device && status.st_ino == inode && status.st_uid == owner;
+        struct stat copy{}, named{};
+        return ::fstatat(folder, name.c_str(), &copy, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(copy.st_mode) &&
+               copy.st_dev == marked.st_dev && copy.st_ino == inode && copy.st_uid == owner &&
+               ::fstatat(folder, file.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+               named.st_dev == marked.st_dev && named.st_ino == marked.st_ino;
     }
 };
 
@@ -32,7 +41,8 @@ constexpr std::string_view version = "1";
 std::string written(const copyNamed& copy)
 {
     std::string value(version);
-    for (const std::string& field : {std::to_string(copy.inode), std::to_string(copy.owner), copy.name, copy.folder})
+    for (const std::string& field :
+         {std::to_string(copy.inode), std::to_string(copy.owner), copy.name, copy.folder, copy.file})
         value.append(1, '\0').append(field);
     return value;
 }
@@ -67,11 +77,14 @@ std::optional<copyNamed> read(const descriptor& file)
         rest.remove_prefix(end + 1);
     }
     copyNamed copy;
-    if (fields.size() != 5 || fields[0] != version || !number(fields[1], copy.inode) ||
-        !number(fields[2], copy.owner) || fields[3].empty() || fields[3].find('/') != std::string_view::npos)
+    if (fields.size() != 6 || fields[0] != version || !number(fields[1], copy.inode) ||
+        !number(fields[2], copy.owner))
         return std::nullopt;
     copy.name = fields[3];
     copy.folder = fields[4];
+    copy.file = fields[5];
+    if (copy.file.find('/') != std::string::npos || !inPlaceCopy::namedFor(copy.name, copy.file))
+        return std::nullopt;
     return copy;
 }
 
@@ -80,19 +93,18 @@ std::optional<copyNamed> read(const descriptor& file)
 std::optional<std::string> saveMark::copyOfCutFile(const descriptor& file, const linkChain& path)
 {
     const auto copy = read(file);
-    struct stat marked{}, status{};
+    struct stat marked{};
     if (!copy || ::fstat(file.get(), &marked) != 0)
         return std::nullopt;
     // Beside the name the file is reached by, which is where the copy was
     // made unless the file has other names in other folders.
-    if (::fstatat(path.folder().get(), copy->name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-        copy->is(status, marked.st_dev))
+    if (copy->standsIn(path.folder().get(), marked))
         return path.pathOf(copy->name);
     if (copy->folder.empty())
         return std::nullopt;
-    const std::string where = copy->folder + "/" + copy->name;
-    if (::lstat(where.c_str(), &status) == 0 && copy->is(status, marked.st_dev))
-        return where;
+    const descriptor folder(::open(copy->folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folder && copy->standsIn(folder.get(), marked))
+        return copy->folder + (copy->folder.back() == '/' ? "" : "/") + copy->name;
     return std::nullopt;
 }
 
@@ -101,9 +113,9 @@ bool saveMark::keptOn(const descriptor& file)
     return ::fgetxattr(file.get(), attribute, nullptr, 0) >= 0 || errno != ENOTSUP;
 }
 
-bool saveMark::set(const descriptor& file, const std::string& name, const std::string& folder, const struct stat& copy)
+bool saveMark::set(const descriptor& file, const linkChain& path, const std::string& name, const struct stat& copy)
 {
-    const std::string value = written({copy.st_ino, copy.st_uid, name, folder});
+    const std::string value = written({copy.st_ino, copy.st_uid, name, path.absoluteFolder(), path.name()});
     return ::fsetxattr(file.get(), attribute, value.data(), value.size(), 0) == 0;
 }
 

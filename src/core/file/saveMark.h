@@ -4,7 +4,8 @@
 // again, naming the copy of the old content. A file counts as cut by an
 // unfinished save only while it carries the mark and the copy it names still
 // stands: the mark is on the file, so every name and link of the file shows
-// it, and no name that someone plants beside the file counts.
+// it, and no name that someone plants beside the file counts. Nor does a
+// mark point anywhere but to a copy of this file beside one of its names.
 
 #include <optional>
 #include <string>
@@ -27,11 +28,9 @@ public:
 
     // Whether the file system keeps marks on the file open as file.
     static bool keptOn(const descriptor& file);
-    // Marks file as being saved, with the old content in the copy called
-    // name in the file's folder, whose absolute path is folder (empty where
-    // unknown). false, with errno set, where it cannot.
-    static bool set(const descriptor& file, const std::string& name, const std::string& folder,
-                    const struct stat& copy);
+    // Marks file, which path reaches, as being saved, with the old content in
+    // the copy called name beside it. false, with errno set, where it cannot.
+    static bool set(const descriptor& file, const linkChain& path, const std::string& name, const struct stat& copy);
     static bool clear(const descriptor& file);
 };
 
