@@ -19,8 +19,8 @@ public:
     static constexpr const char* changedWhileRead = "The file changed while it was read";
     static constexpr const char* beingSaved = "The file is being saved by another program";
     static constexpr const char* cannotMark =
-        "Only the file's owner can save it here: this user must save into the file itself, which needs extended "
-        "attributes that this file system does not keep";
+        "A new file of this user's could not keep the file's owner, group or attributes, and a save into the file "
+        "itself needs extended attributes, which this file system does not keep: save it under another name";
 
     // A file that a save into it left unfinished, with the old content in copy.
     static std::string cutBySave(const std::string& copy);
