@@ -28,6 +28,12 @@ bool descriptor::flush() const { return ::fsync(fd_) == 0 || errno == EINVAL; }
 
 bool descriptor::flushFileSystem() const { return ::syncfs(fd_) == 0; }
 
+bool descriptor::shownInProc()
+{
+    static const bool shown = ::access("/proc/self/fd", X_OK) == 0;
+    return shown;
+}
+
 off_t descriptor::copyFrom(const descriptor& from) const
 {
     off_t offset = 0;

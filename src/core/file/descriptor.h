@@ -2,6 +2,7 @@
 // An open file or folder that is closed when it goes, so that every way out
 // of a save, thrown or returned, closes what the save opened.
 
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -35,6 +36,12 @@ public:
     off_t copyFrom(const descriptor& from) const;
     // false, with errno set, where not all of bytes could be written.
     bool writeAll(std::string_view bytes) const;
+
+    // Whether the system shows open descriptors in /proc, which a chroot may lack.
+    static bool shownInProc();
+    // The name under which /proc shows this one: a way to reach it for calls
+    // that take only names.
+    std::string procName() const { return "/proc/self/fd/" + std::to_string(fd_); }
 
 private:
     int fd_ = -1;

@@ -27,14 +27,6 @@ std::string nameOf(const std::string& file, const std::string& digits)
     return file.substr(0, keep) + tail;
 }
 
-// The name too must be on the disk before the file is touched. Where the
-// folder may not be read for its own flush, the whole file system is flushed.
-bool flushTheName(const linkChain& path, const descriptor& copy)
-{
-    const descriptor folder = path.openFolder();
-    return folder ? folder.flush() : copy.flushFileSystem();
-}
-
 } // namespace
 
 bool inPlaceCopy::namedFor(const std::string& copy, const std::string& file)
@@ -48,7 +40,7 @@ bool inPlaceCopy::namedFor(const std::string& copy, const std::string& file)
 
 inPlaceCopy::inPlaceCopy(const descriptor& file, const fileAttributes& attributes, const linkChain& path,
                          saveTemporary::kind k, const std::string& target)
-    : path_(path), copy_(path, k, 0600, target)
+    : path_(path), folder_(path.openFolder()), copy_(path, k, 0600, target)
 {
     attributes.giveAccessTo(copy_.file().get());
     if (copy_.file().copyFrom(file) < 0 || !copy_.file().flush())
@@ -62,7 +54,9 @@ inPlaceCopy::inPlaceCopy(const descriptor& file, const fileAttributes& attribute
             throw fileError(fileError::cannotWrite, target, errno, operation);
         }
     }
-    if (!flushTheName(path, copy_.file())) {
+    // The name too must be on the disk before the file is touched. Where the
+    // folder may not be read for its own flush, the whole file system is flushed.
+    if (!(folder_ ? folder_.flush() : copy_.file().flushFileSystem())) {
         const int reason = errno;
         remove();
         throw fileError(fileError::cannotWrite, target, reason, operation);
@@ -74,8 +68,8 @@ void inPlaceCopy::remove()
     if (name_.empty())
         return;
     ::unlinkat(path_.folder().get(), name_.c_str(), 0);
-    if (const descriptor folder = path_.openFolder())
-        folder.flush();
+    if (folder_)
+        folder_.flush();
 }
 
 } // namespace orlun

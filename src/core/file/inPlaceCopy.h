@@ -35,6 +35,7 @@ public:
 
 private:
     const linkChain& path_;
+    descriptor folder_; // for its flush; none where it may not be read
     std::string name_;
     saveTemporary copy_;
 };

@@ -51,8 +51,6 @@ std::string linkTarget(const descriptor& link)
     }
 }
 
-bool procShowsDescriptors() { return ::access("/proc/self/fd", X_OK) == 0; }
-
 } // namespace
 
 linkChain::linkChain(const std::string& start)
@@ -123,15 +121,13 @@ std::string linkChain::pathOf(const std::string& name) const
 
 std::string linkChain::reach(const std::string& name) const
 {
-    static const bool viaProc = procShowsDescriptors();
-    return viaProc ? "/proc/self/fd/" + std::to_string(folder_.get()) + "/" + name : pathOf(name);
+    return descriptor::shownInProc() ? folder_.procName() + "/" + name : pathOf(name);
 }
 
 std::string linkChain::absoluteFolder() const
 {
-    const std::string self = "/proc/self/fd/" + std::to_string(folder_.get());
     std::string path(4096, '\0');
-    const ssize_t size = ::readlink(self.c_str(), path.data(), path.size());
+    const ssize_t size = ::readlink(folder_.procName().c_str(), path.data(), path.size());
     if (size > 0 && static_cast<std::size_t>(size) < path.size() && path.front() == '/') {
         path.resize(static_cast<std::size_t>(size));
         return path;

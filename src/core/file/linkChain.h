@@ -31,7 +31,6 @@ public:
 
     // Names in the folder as the user would write them, for messages.
     std::string pathOf(const std::string& name) const;
-    std::string end() const { return pathOf(name_); }
     // A path to name in the folder for calls that take no folder: through the
     // open folder where the system shows it in /proc.
     std::string reach(const std::string& name) const;

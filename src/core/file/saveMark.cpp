@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <string_view>
 #include <vector>
 
@@ -56,15 +57,9 @@ bool number(std::string_view text, Number& out)
 
 std::optional<copyNamed> read(const descriptor& file)
 {
-    std::string value(512, '\0');
-    ssize_t size = ::fgetxattr(file.get(), saveMark::attribute, value.data(), value.size());
-    if (size < 0 && errno == ERANGE) {
-        size = ::fgetxattr(file.get(), saveMark::attribute, nullptr, 0);
-        if (size > 0) {
-            value.resize(static_cast<std::size_t>(size));
-            size = ::fgetxattr(file.get(), saveMark::attribute, value.data(), value.size());
-        }
-    }
+    // Two names and a folder's path at the most: a longer value is no mark of ours.
+    std::string value(2 * NAME_MAX + PATH_MAX + 64, '\0');
+    const ssize_t size = ::fgetxattr(file.get(), saveMark::attribute, value.data(), value.size());
     if (size < 0)
         return std::nullopt;
     value.resize(static_cast<std::size_t>(size));

@@ -80,7 +80,7 @@ saveTemporary::saveTemporary(const linkChain& path, kind k, mode_t mode, const s
     : folder_(path.folder())
 {
     // Naming it goes through /proc, which a chroot may lack.
-    if (k == kind::unnamedWherePossible && ::access("/proc/self/fd", X_OK) == 0) {
+    if (k == kind::unnamedWherePossible && descriptor::shownInProc()) {
         file_ = descriptor(::openat(folder_.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
         if (file_) {
             unnamed_ = true;
@@ -143,8 +143,7 @@ bool saveTemporary::replace(const std::string& name)
 // Gives the unnamed file name, which must not exist yet.
 bool saveTemporary::linkAs(const std::string& name) const
 {
-    const std::string self = "/proc/self/fd/" + std::to_string(file_.get());
-    return ::linkat(AT_FDCWD, self.c_str(), folder_.get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    return ::linkat(AT_FDCWD, file_.procName().c_str(), folder_.get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 // linkat() cannot replace a file, so an unnamed file gets a temporary name
