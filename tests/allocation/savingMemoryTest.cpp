@@ -16,7 +16,7 @@
 #include "factFileWriter.h"
 #include "file.h"
 #include "fileError.h"
-#include "replacementFile.h"
+#include "fileSave.h"
 #include "saveTesting.h"
 
 #include <dirent.h>
@@ -42,14 +42,14 @@ std::size_t openDescriptors()
     return count;
 }
 
-// Through file::save, or straight through replacementFile with a named
+// Through file::save, or straight through fileSave with a named
 // temporary, which file::save makes only where the file system has no
 // unnamed ones.
 void saveOnce(const std::string& name, const data_accessLayer& kb, bool named)
 {
     if (!named)
         return file::save(name, kb);
-    replacementFile target(name, replacementFile::temporary::named);
+    fileSave target(name, fileSave::temporary::named);
     factFileWriter writer([&](std::string_view bytes) { target.write(bytes); });
     writer.write(kb);
     target.commit();
@@ -170,7 +170,7 @@ TEST_F(savingMemory, aCopyThatHoldsTheOldContentIsNamedWhenMemoryRunsOut)
             ::removexattr(name.c_str(), "user.orlun.unfinished-save");
             std::string fault;
             try {
-                replacementFile target(name);
+                fileSave target(name);
                 target.write("new");
                 limit.rlim_cur = 4096;
                 ::setrlimit(RLIMIT_FSIZE, &limit);

@@ -21,10 +21,14 @@
 #include "file.h"
 #include "fileError.h"
 #include "pausedChild.h"
-#include "replacementFile.h"
+#include "fileSave.h"
+#include "inPlaceSaving.h"
 #include "saveTesting.h"
 #include "syscallFault.h"
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -35,95 +39,14 @@ using namespace orlun;
 using namespace factFileTesting;
 using namespace saveTesting;
 using namespace attributeTesting;
+using namespace inPlaceSaving;
 using orlunTest::pausedChild;
 
 namespace {
 
-using kind = replacementFile::temporary;
+using kind = fileSave::temporary;
 
-constexpr const char* mark = "user.orlun.unfinished-save";
-constexpr uid_t games = 5;
-
-const std::string boxAndCup = "frame(\"box\", [s(f(\"color\", \"red\"), 0.9, native)]).\n"
-                              "frame(\"cup\", [s(f(\"color\", \"tan\"), 0.9, native)]).\n";
-
-// Why opening name was refused, or empty where it was read (a fault in its
-// text counts as read).
-std::string refusalToOpen(const std::string& name, bool merge = false)
-{
-    data_factFile kb(name);
-    if (merge)
-        kb.append_frame("held", {});
-    try {
-        file::consult(name, kb);
-    } catch (const fileError& e) {
-        return e.systemText().empty() ? "refused" : e.systemText();
-    } catch (const std::exception&) {
-    }
-    return {};
-}
-
-class saveInPlace : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        writeBytes(name_, old_);
-        if (const std::string why = group_.lend(folder_.path(), name_); !why.empty())
-            GTEST_SKIP() << why;
-    }
-
-    int asAGroupMember(const std::function<int()>& body) const { return group_.asAGroupMember(body); }
-
-    // Killed after the first write of content, as the group member.
-    void cutSave(const std::string& name, const std::string& content) const
-    {
-        const int ended = asAGroupMember([&] {
-            replacementFile replacement(name);
-            replacement.write(content);
-            ::raise(SIGKILL);
-            return 0;
-        });
-        ASSERT_EQ(ended, -SIGKILL);
-    }
-
-    void expectTheFileAsBefore(const std::string& content) const
-    {
-        const struct stat status = statusOf(name_);
-        EXPECT_EQ(status.st_uid, group_.owner());
-        EXPECT_EQ(status.st_gid, group_.users());
-        EXPECT_EQ(status.st_mode & 07777, 0660u);
-        EXPECT_EQ(readBytes(name_), content);
-    }
-
-    bool marked() const { return ::getxattr(name_.c_str(), mark, nullptr, 0) >= 0; }
-
-    // The names of the copies in the folder.
-    std::vector<std::string> copies() const
-    {
-        auto names = folder_.names();
-        std::erase_if(names, [](const std::string& name) { return !name.ends_with(".orlun-backup"); });
-        return names;
-    }
-
-    // The one copy there is, or empty.
-    std::string theCopy() const
-    {
-        const auto all = copies();
-        EXPECT_EQ(all.size(), 1u);
-        return all.size() == 1 ? folder_ / all[0] : std::string();
-    }
-
-    static bool namesTheCopy(const std::string& text, const std::string& copy)
-    {
-        return !copy.empty() && text.find(fs::path(copy).filename().string()) != std::string::npos &&
-               text.find("copy its content into the file") != std::string::npos;
-    }
-
-    scratchFolder folder_;
-    sharedWithAGroup group_;
-    const std::string name_ = folder_ / "kb.txt";
-    const std::string old_ = "old content of the file";
-};
+class saveInPlace : public inPlaceSaving::groupFile {};
 
 } // namespace
 
@@ -231,7 +154,7 @@ TEST_F(saveInPlace, savesIntoTheFileItself)
             limit.rlim_cur = c.limited ? 4096 : limit.rlim_max;
             ::setrlimit(RLIMIT_FSIZE, &limit);
             try {
-                replacementFile replacement(name_);
+                fileSave replacement(name_);
                 replacement.write(content);
                 if (c.commit)
                     replacement.commit();
@@ -274,7 +197,7 @@ TEST_F(saveInPlace, aSaveKilledWhileItCopiesLeavesNoCopy)
             const rlimit limit{c.limit, c.limit};
             if (::sigaction(SIGXFSZ, &killed, nullptr) != 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 return int(cannotRun);
-            replacementFile replacement(name_, c.k);
+            fileSave replacement(name_, c.k);
             return int(dropped);
         });
         EXPECT_EQ(ended, -SIGKILL);
@@ -435,7 +358,7 @@ TEST_F(saveInPlace, savesIntoOneFileNeverOverlap)
         return std::make_unique<pausedChild>([&](const std::function<void()>& pause) {
             if (!group_.becomeAMember())
                 return int(cannotRun);
-            replacementFile replacement(name_);
+            fileSave replacement(name_);
             replacement.write(first.substr(0, 4096));
             pause();
             replacement.write(first.substr(4096));
@@ -535,7 +458,7 @@ TEST_F(saveInPlace, anOldContentThatCannotBePutBackIsNamedInTheError)
         writeBytes(name_, old);
         const int ended = asAGroupMember([&] {
             try {
-                replacementFile replacement(name_);
+                fileSave replacement(name_);
                 replacement.write("new");
                 const rlimit limit{4096, 4096};
                 ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -594,5 +517,70 @@ TEST_F(saveInPlace, aFileNamedNearTheLengthLimitIsSavedInPlace)
         fs::remove(folder_ / copy);
         fs::remove(name);
         fs::remove(sibling);
+    }
+}
+
+namespace {
+
+// Makes this process root of a user namespace of its own that maps only its
+// own user and group, as `unshare -r` does: a member saving there may give a
+// new file to no one but itself, whatever its capabilities say.
+bool enterAUserNamespace()
+{
+    const auto put = [](const char* file, const std::string& text) {
+        const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
+        const bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        if (fd >= 0)
+            ::close(fd);
+        return written;
+    };
+    const std::string user = std::to_string(::geteuid()), group = std::to_string(::getegid());
+    // Changing user made the process's /proc files root's.
+    return ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0) == 0 && ::unshare(CLONE_NEWUSER) == 0 &&
+           put("/proc/self/setgroups", "deny") && put("/proc/self/uid_map", "0 " + user + " 1") &&
+           put("/proc/self/gid_map", "0 " + group + " 1");
+}
+
+} // namespace
+
+// Whether a new file could keep the owner was judged from the saver's
+// capabilities alone. Where the kernel refused the owner all the same (a
+// member mapped to root in a user namespace that does not map the owner;
+// root on a server that squashes root), every save failed at the end with
+// "Invalid argument" or "Operation not permitted", where it had been saved
+// into the file itself before. Now the refusal itself sends the save there.
+TEST_F(saveInPlace, aSaveWhoseNewFileIsRefusedTheOwnerGoesIntoTheFile)
+{
+    constexpr int noNamespace = 100;
+    struct refusalCase {
+        const char* what;
+        bool member;
+        std::function<bool()> refuse;
+    };
+    const refusalCase cases[] = {
+        {"a member mapped to root in a user namespace", true, enterAUserNamespace},
+        {"root, whom the file's server refuses the owner", false,
+         [] { return orlunTest::failCall(SYS_fchown, EPERM); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(name_, old_);
+        ASSERT_TRUE(group_.give(name_));
+        const ino_t inode = statusOf(name_).st_ino;
+        const auto body = [&] {
+            if (!c.refuse())
+                return noNamespace;
+            if (c.member && ::geteuid() != 0)
+                return int(cannotRun);
+            return save(name_, boxAndCup);
+        };
+        const int ended = c.member ? asAGroupMember(body) : orlunTest::inChild(body);
+        if (ended == noNamespace)
+            GTEST_SKIP() << "no user namespace or seccomp filter may be made here";
+        EXPECT_EQ(ended, saved);
+        expectTheFileAsBefore(boxAndCup);
+        EXPECT_EQ(statusOf(name_).st_ino, inode) << "not saved into the file itself";
+        EXPECT_FALSE(marked());
+        EXPECT_EQ(folder_.names(), std::vector<std::string>{"kb.txt"});
     }
 }

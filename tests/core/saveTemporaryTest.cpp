@@ -12,7 +12,7 @@
 #include "childProcess.h"
 #include "factFileTesting.h"
 #include "pausedChild.h"
-#include "replacementFile.h"
+#include "fileSave.h"
 #include "saveTesting.h"
 
 #include <sys/stat.h>
@@ -25,7 +25,7 @@ using orlunTest::pausedChild;
 
 namespace {
 
-using kind = replacementFile::temporary;
+using kind = fileSave::temporary;
 
 std::vector<std::string> temporariesIn(const scratchFolder& folder)
 {
@@ -60,7 +60,7 @@ TEST(saveTemporary, aRunningSavesTemporaryStaysWhereverTheOtherSaveRuns)
         const std::string held = folder / "kb.txt", other = folder / "other.txt";
         writeBytes(held, "old");
         if (c.heldHere) {
-            replacementFile replacement(held, kind::named);
+            fileSave replacement(held, kind::named);
             replacement.write("held");
             EXPECT_EQ(pausedChild([&](const auto&) { return save(other, "other"); }, true).resume(), saved);
             EXPECT_EQ(temporariesIn(folder).size(), 1u) << "the held temporary went";
@@ -69,7 +69,7 @@ TEST(saveTemporary, aRunningSavesTemporaryStaysWhereverTheOtherSaveRuns)
             // Holds its temporary after its write until let go on.
             pausedChild holder(
                 [&](const std::function<void()>& pause) {
-                    replacementFile replacement(held, kind::named);
+                    fileSave replacement(held, kind::named);
                     replacement.write("held");
                     pause();
                     replacement.commit();
@@ -93,7 +93,7 @@ TEST(saveTemporary, theNextSaveRemovesOnlyTemporariesThatNoSaveHolds)
     scratchFolder folder;
     writeBytes(folder / "kb.txt", "old");
     const int ended = inChild([&] {
-        replacementFile replacement(folder / "kb.txt", kind::named);
+        fileSave replacement(folder / "kb.txt", kind::named);
         replacement.write("killed");
         ::raise(SIGKILL);
         return 0;
@@ -102,7 +102,7 @@ TEST(saveTemporary, theNextSaveRemovesOnlyTemporariesThatNoSaveHolds)
     const auto killed = temporariesIn(folder);
     ASSERT_EQ(killed.size(), 1u);
 
-    replacementFile running(folder / "held.txt", kind::named);
+    fileSave running(folder / "held.txt", kind::named);
     running.write("held");
     auto heldNames = temporariesIn(folder);
     std::erase(heldNames, killed[0]);

@@ -10,7 +10,7 @@
 #include "childProcess.h"
 #include "factFileTesting.h"
 #include "fileError.h"
-#include "replacementFile.h"
+#include "fileSave.h"
 
 #include <grp.h>
 #include <pwd.h>
@@ -45,10 +45,10 @@ enum outcome { saved = 1, refused, dropped, wrongError, otherError, cannotRun };
 // one expected.
 inline int save(const std::string& name, const std::string& content,
                 const std::function<bool(const orlun::fileError&)>& expected = {},
-                orlun::replacementFile::temporary kind = orlun::replacementFile::temporary::unnamedWherePossible)
+                orlun::fileSave::temporary kind = orlun::fileSave::temporary::unnamedWherePossible)
 {
     try {
-        orlun::replacementFile replacement(name, kind);
+        orlun::fileSave replacement(name, kind);
         replacement.write(content);
         replacement.commit();
         return saved;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace orlun {
@@ -37,6 +38,11 @@ public:
     // false, with errno set, where not all of bytes could be written.
     bool writeAll(std::string_view bytes) const;
 
+    // Whether two statuses are of one file.
+    static bool sameFile(const struct stat& a, const struct stat& b)
+    {
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    }
     // Whether the system shows open descriptors in /proc, which a chroot may lack.
     static bool shownInProc();
     // The name under which /proc shows this one: a way to reach it for calls

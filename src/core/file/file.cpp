@@ -11,7 +11,7 @@
 #include "factFileWriter.h"
 #include "fileError.h"
 #include "readError.h"
-#include "replacementFile.h"
+#include "fileSave.h"
 #include "saveMark.h"
 
 namespace orlun {
@@ -33,8 +33,8 @@ struct memoryReturned {
 // the content from before: the user must choose.
 void refuseACutFile(const inputFile& source)
 {
-    if (const auto copy = saveMark::copyOfCutFile(source.file(), source.path()))
-        throw fileError(fileError::cannotRead, source.fileName(), fileError::cutBySave(*copy).c_str(), "consult");
+    if (const auto why = saveMark::whyCut(source.file(), source.path(), source.fileName()))
+        throw fileError(fileError::cannotRead, source.fileName(), why->c_str(), fileError::consulting);
 }
 
 } // namespace
@@ -60,14 +60,14 @@ void file::consult(const std::string& fileName, data_factFile& kb, const inputFi
         }
         interned.keep();
     } catch (const std::bad_alloc&) {
-        throw fileError(fileError::cannotRead, fileName, ENOMEM, "consult");
+        throw fileError(fileError::cannotRead, fileName, ENOMEM, fileError::consulting);
     }
 }
 
 void file::save(const std::string& fileName, const data_accessLayer& kb)
 {
     try {
-        replacementFile target(fileName);
+        fileSave target(fileName);
         try {
             factFileWriter writer([&](std::string_view bytes) { target.write(bytes); });
             writer.write(kb);
@@ -78,7 +78,7 @@ void file::save(const std::string& fileName, const data_accessLayer& kb)
         }
         target.commit();
     } catch (const std::bad_alloc&) {
-        throw fileError(fileError::cannotWrite, fileName, ENOMEM, "save");
+        throw fileError(fileError::cannotWrite, fileName, ENOMEM, fileError::saving);
     }
 }
 

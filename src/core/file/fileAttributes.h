@@ -8,17 +8,21 @@
 
 #include <sys/stat.h>
 
+#include "descriptor.h"
+
 namespace orlun {
 
 class fileAttributes {
 public:
-    // Reads the extended attributes of the file at path, whose status is
+    // Reads the extended attributes of the file open as file, whose status is
     // given; the mark of an unfinished save is no attribute of the file's own.
-    fileAttributes(const std::string& path, const struct stat& status);
+    fileAttributes(const descriptor& file, const struct stat& status);
 
     // Whether this user may give them all to a new file of the user's: the
     // owner, the group, and each extended attribute by its namespace. Where
-    // not, the file must be saved into itself to keep them.
+    // not, the file must be saved into itself to keep them. Only a guess
+    // where the kernel's answer depends on more (a user namespace, a server
+    // that squashes root): giveTo() tells for sure.
     bool keptByANewFile() const;
 
     // Gives them all to the file open as fd, dropping extended attributes
@@ -29,7 +33,7 @@ public:
     // Gives the file open as fd, which this user owns, the group, permission
     // bits and access control list, as far as this user may: no one gets
     // rights to it that the old file did not give them, whatever list the
-    // folder's default would give a new file.
+    // folder's default would give a new file, not even for a moment.
     void giveAccessTo(int fd) const;
 
 private:

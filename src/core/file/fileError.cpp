@@ -9,12 +9,49 @@ namespace {
 constexpr const char* howToPutBack =
     "to put the copy back, copy its content into the file, so that the file keeps its owner";
 
+std::string removingTheMark(const std::string& file)
+{
+    return "remove the file's mark, its extended attribute user.orlun.unfinished-save (setfattr -x "
+           "user.orlun.unfinished-save " +
+           file + "), which anyone who may write the file may do";
+}
+
 } // namespace
 
-std::string fileError::cutBySave(const std::string& copy)
+std::string fileError::cannotLock(int systemError)
 {
-    return "An unfinished save into the file left a copy of the content from before it: " + copy +
-           ". The file may hold part of that save: keep the one you want and remove the copy; " + howToPutBack;
+    return std::string("A new file of this user's could not keep the file's owner, group or attributes, and a save "
+                       "into the file itself must lock the file, which this file system does not allow (") +
+           std::strerror(systemError) + "): save it under another name";
+}
+
+std::string fileError::cutBySave(const std::string& copy, const std::string& file, const std::string& whoMayRemove)
+{
+    const std::string left =
+        "An unfinished save into the file left a copy of the content from before it: " + copy +
+        ". The file may hold part of that save: ";
+    if (whoMayRemove.empty())
+        return left + "keep the one you want and remove the copy (or, to keep the file, " + removingTheMark(file) +
+               "); " + howToPutBack;
+    return left + "keep the one you want. Only " + whoMayRemove + " may remove the copy; to keep the file, " +
+           removingTheMark(file) + "; " + howToPutBack + ", and then remove the mark";
+}
+
+std::string fileError::markUnread(const std::string& file, int systemError)
+{
+    return "The file is marked as cut by a save into it that did not finish, and the mark cannot be read (" +
+           std::string(std::strerror(systemError)) + "). The file may hold part of that save: to keep it, " +
+           removingTheMark(file);
+}
+
+std::string fileError::copyOutOfSight(const std::string& copy, const std::string& file, int systemError)
+{
+    return "The file is marked as cut by a save into it that did not finish, which left a copy of the content from "
+           "before it: " +
+           copy + ", which this user cannot look for (" + std::strerror(systemError) +
+           "). The file may hold part of that save: ask someone who may see the copy to keep the one you want; to "
+           "keep the file, " +
+           removingTheMark(file);
 }
 
 std::string fileError::oldContentIn(const std::string& copy)

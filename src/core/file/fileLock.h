@@ -1,9 +1,10 @@
 #pragma once
-// The lock that tells a running save from an ended one: a lock of the open
-// file itself, which the kernel drops when the file is closed or its process
-// ends, however it ends. It means nothing about process numbers, so it holds
-// across PID namespaces, and, where the file system sends locks to its server
-// (NFS, unless mounted with local_lock), across machines.
+// The locks by which saves tell that they run: locks of the open file itself,
+// which the kernel drops when the file is closed or its process ends, however
+// it ends. They mean nothing about process numbers, so they hold across PID
+// namespaces, and, where the file system sends locks to its server (NFS,
+// unless mounted with local_lock), across machines. They cover bytes far past
+// any content, so that a lock of ours is told apart from another program's.
 
 #include "descriptor.h"
 
@@ -13,17 +14,27 @@ class fileLock {
 public:
     enum class outcome {
         taken,
-        heldByAnother,
-        unsupported, // the file system keeps no locks: no one can take one
+        heldByASave,          // a save of ours holds it
+        heldByAnotherProgram, // another program's lock covers it
+        unsupported,          // no one can take a lock here: the file system keeps none
+        failed,               // errno tells why
     };
 
-    // For as long as file stays open. Exclusive needs a file open for writing,
-    // shared one open for reading.
-    static outcome takeExclusive(const descriptor& file);
+    // The lock of any save of the file: one save of a file at a time. Needs a
+    // file open for writing.
+    static outcome takeForASave(const descriptor& file);
+    // That of a save into the file itself, which readers see too.
+    static outcome takeForASaveInPlace(const descriptor& file);
+    // Shared: any number of these, and none while a save holds its own. Needs a
+    // file open for reading.
     static outcome takeShared(const descriptor& file);
-    // Whether another open file holds a lock that excludes readers, such as
-    // that of a running save; nothing is taken.
-    static bool heldByAnother(const descriptor& file);
+    // Whether a save into the file is running; nothing is taken, and another
+    // program's lock does not count.
+    static bool savedInPlace(const descriptor& file);
+
+    // Whether a save whose lock came out so may go on: where no one can take
+    // a lock, no one can take it from under the save either.
+    static bool guards(outcome o) { return o == outcome::taken || o == outcome::unsupported; }
 };
 
 } // namespace orlun

@@ -1,11 +1,14 @@
 #include "inPlaceSave.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <new>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "fileError.h"
@@ -16,61 +19,90 @@ namespace orlun {
 
 namespace {
 
-constexpr const char* operation = "save";
-
-descriptor opened(const linkChain& path, const std::string& target)
+// Why the mark could not be set, for a failure with reason: the file system
+// says "no space" where the file's room for attributes is full, though the
+// disk has room.
+std::string markRefused(const descriptor& file, int reason)
 {
-    descriptor file(
-        ::openat(path.folder().get(), path.name().c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!file)
-        throw fileError(fileError::cannotOpen, target, errno, operation);
-    struct stat status{};
-    if (::fstat(file.get(), &status) != 0)
-        throw fileError(fileError::cannotOpen, target, errno, operation);
-    if (!S_ISREG(status.st_mode))
-        throw fileError(fileError::cannotOpen, target, fileError::notRegular, operation);
-    if (fileLock::takeExclusive(file) == fileLock::outcome::heldByAnother)
-        throw fileError(fileError::cannotWrite, target, fileError::beingSaved, operation);
-    return file;
+    struct statvfs disk{};
+    if (reason == E2BIG || (reason == ENOSPC && ::fstatvfs(file.get(), &disk) == 0 && disk.f_bavail > 0))
+        return fileError::noRoomForMark;
+    return std::strerror(reason);
 }
 
 } // namespace
 
-inPlaceSave::inPlaceSave(const linkChain& path, const fileAttributes& old, saveTemporary::kind k,
+inPlaceSave::inPlaceSave(const checkedPath& path, const targetFile& file, saveTemporary::kind k,
                          const std::string& target)
-    : target_(target), file_(opened(path, target))
+    : target_(target), path_(path), file_(file.file())
 {
+    if (file.notReadAndWritten() != 0)
+        throw fileError(fileError::cannotOpen, target_, file.notReadAndWritten(), fileError::saving);
+    lock();
+    // Replaced by another save between its opening and its lock: written
+    // into, it would take the new content out of sight.
+    if (!path_.names(file_))
+        throw fileError(fileError::cannotWrite, target_, fileError::replacedWhileSaved, fileError::saving);
     if (!saveMark::keptOn(file_))
-        throw fileError(fileError::cannotWrite, target_, fileError::cannotMark, operation);
-    if (const auto copy = saveMark::copyOfCutFile(file_, path))
-        throw fileError(fileError::cannotWrite, target_, fileError::cutBySave(*copy).c_str(), operation);
-    copy_.emplace(file_, old, path, k, target_);
+        throw fileError(fileError::cannotWrite, target_, fileError::cannotMark, fileError::saving);
+    if (const auto why = saveMark::whyCut(file_, path_, target_))
+        throw fileError(fileError::cannotWrite, target_, why->c_str(), fileError::saving);
+    copy_.emplace(file_, file.attributes(), path_, k, target_);
     try {
-        markTheFile(path);
+        markTheFile();
     } catch (...) {
         copy_->remove();
         throw;
     }
 }
 
+// Another program's lock may be a reader's, held for a moment: it is waited
+// for a little. Without a lock a running save would look like one cut short.
+void inPlaceSave::lock() const
+{
+    using namespace std::chrono_literals;
+    const auto patience = std::chrono::steady_clock::now() + 1s;
+    for (;;) {
+        switch (fileLock::takeForASaveInPlace(file_)) {
+        case fileLock::outcome::taken:
+            return;
+        case fileLock::outcome::heldByASave:
+            throw fileError(fileError::cannotWrite, target_, fileError::beingSaved, fileError::saving);
+        case fileLock::outcome::heldByAnotherProgram:
+            if (std::chrono::steady_clock::now() >= patience)
+                throw fileError(fileError::cannotWrite, target_, fileError::lockedByAnotherProgram,
+                                fileError::saving);
+            std::this_thread::sleep_for(50ms);
+            break;
+        case fileLock::outcome::unsupported:
+        case fileLock::outcome::failed:
+            throw fileError(fileError::cannotWrite, target_, fileError::cannotLock(errno).c_str(), fileError::saving);
+        }
+    }
+}
+
 // Before the first write, and on the disk: after a crash, the mark is what
 // tells that the file may hold part of this save.
-void inPlaceSave::markTheFile(const linkChain& path)
+void inPlaceSave::markTheFile()
 {
     const std::string reason = std::string(std::strerror(ENOMEM)) + "; " + fileError::oldContentIn(copy_->path());
     // Thrown where it is made, not copied into place: memory that runs out
     // meanwhile must fail the save rather than become the error kept for later.
     try {
-        throw fileError(fileError::cannotWrite, target_, reason.c_str(), operation);
+        throw fileError(fileError::cannotWrite, target_, reason.c_str(), fileError::saving);
     } catch (const fileError&) {
         oldContentInTheCopy_ = std::current_exception();
     }
     struct stat copy{};
-    if (::fstat(copy_->content().get(), &copy) != 0 ||
-        !saveMark::set(file_, path, copy_->name(), copy) || !file_.flush()) {
+    if (::fstat(copy_->content().get(), &copy) != 0 || !saveMark::set(file_, path_, copy_->name(), copy)) {
         const int why = errno;
         saveMark::clear(file_);
-        throw fileError(fileError::cannotWrite, target_, why, operation);
+        throw fileError(fileError::cannotWrite, target_, markRefused(file_, why).c_str(), fileError::saving);
+    }
+    if (!file_.flush()) {
+        const int why = errno;
+        saveMark::clear(file_);
+        throw fileError(fileError::cannotWrite, target_, why, fileError::saving);
     }
 }
 
@@ -111,10 +143,10 @@ void inPlaceSave::fail(int reason)
 void inPlaceSave::raise(int reason, int unrestored) const
 {
     if (unrestored == 0)
-        throw fileError(fileError::cannotWrite, target_, reason, operation);
+        throw fileError(fileError::cannotWrite, target_, reason, fileError::saving);
     try {
         const std::string where = std::string(std::strerror(reason)) + "; " + fileError::oldContentIn(copy_->path());
-        throw fileError(fileError::cannotWrite, target_, where.c_str(), operation);
+        throw fileError(fileError::cannotWrite, target_, where.c_str(), fileError::saving);
     } catch (const std::bad_alloc&) {
         std::rethrow_exception(oldContentInTheCopy_);
     }
@@ -127,13 +159,26 @@ void inPlaceSave::write(std::string_view bytes)
         fail(errno);
 }
 
+void inPlaceSave::writeFrom(const descriptor& from)
+{
+    touched_ = true;
+    if (!content_.appendFrom(file_, from))
+        fail(errno);
+}
+
 void inPlaceSave::commit()
 {
+    // Even a truncation alone may leave the old content only in the copy.
+    touched_ = true;
     if (::ftruncate(file_.get(), static_cast<off_t>(content_.size())) != 0 || !file_.flush())
         fail(errno);
     // The new content is on the disk: the copy goes.
     touched_ = false;
+    const bool named = path_.names(file_);
     end();
+    // Written whole, but where no one will look for it.
+    if (!named)
+        throw fileError(fileError::cannotWrite, target_, fileError::replacedWhileSaved, fileError::saving);
 }
 
 void inPlaceSave::abandon()

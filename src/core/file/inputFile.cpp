@@ -13,7 +13,7 @@ namespace orlun {
 
 namespace {
 
-constexpr const char* operation = "consult";
+constexpr const char* operation = fileError::consulting;
 
 // A directory, FIFO, socket or device: a FIFO may never end, a device may
 // never stop giving bytes.
@@ -24,8 +24,6 @@ void refuseIfNotRegular(const struct stat& info, const std::string& fileName)
     if (!S_ISREG(info.st_mode))
         throw fileError(fileError::cannotOpen, fileName, fileError::notRegular, operation);
 }
-
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 bool sameStamp(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
@@ -51,7 +49,7 @@ inputFile::inputFile(std::string fileName, readCall read)
     if (::fstat(fd_.get(), &opened_) != 0)
         throw fileError(fileError::cannotOpen, fileName_, errno, operation);
     refuseIfNotRegular(opened_, fileName_);
-    if (fileLock::heldByAnother(fd_))
+    if (fileLock::savedInPlace(fd_))
         throw fileError(fileError::cannotRead, fileName_, fileError::beingSaved, operation);
 }
 
@@ -59,7 +57,7 @@ void inputFile::changed() const
 {
     // A save into the file explains the change better.
     throw fileError(fileError::cannotRead, fileName_,
-                    fileLock::heldByAnother(fd_) ? fileError::beingSaved : fileError::changedWhileRead, operation);
+                    fileLock::savedInPlace(fd_) ? fileError::beingSaved : fileError::changedWhileRead, operation);
 }
 
 std::size_t inputFile::readSome(char* into, std::size_t n)
@@ -91,12 +89,12 @@ std::size_t inputFile::read(char* into, std::size_t n)
 void inputFile::checkUnchanged() const
 {
     struct stat now{}, named{};
-    if (::fstat(fd_.get(), &now) != 0 || !sameFile(now, opened_) || now.st_size != opened_.st_size ||
+    if (::fstat(fd_.get(), &now) != 0 || !descriptor::sameFile(now, opened_) || now.st_size != opened_.st_size ||
         !sameStamp(now.st_mtim, opened_.st_mtim) || !sameStamp(now.st_ctim, opened_.st_ctim))
         changed();
     // Another program may have put a new file in its place.
     if (::fstatat(path_.folder().get(), path_.name().c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !sameFile(named, opened_))
+        !descriptor::sameFile(named, opened_))
         changed();
 }
 

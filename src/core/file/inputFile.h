@@ -13,7 +13,7 @@
 
 #include "byteSource.h"
 #include "descriptor.h"
-#include "linkChain.h"
+#include "checkedPath.h"
 
 namespace orlun {
 
@@ -32,7 +32,7 @@ public:
 
     const std::string& fileName() const { return fileName_; }
     const descriptor& file() const { return fd_; }
-    const linkChain& path() const { return path_; }
+    const checkedPath& path() const { return path_; }
 
     // The size the file had when it was opened. Raises fileError when the
     // file turns out shorter or longer.
@@ -49,7 +49,7 @@ private:
 
     std::string fileName_;
     readCall read_;
-    linkChain path_;
+    checkedPath path_;
     descriptor fd_;
     struct stat opened_{};
     std::size_t given_ = 0;

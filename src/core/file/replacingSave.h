@@ -6,9 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "checkedPath.h"
 #include "descriptor.h"
 #include "fileAttributes.h"
-#include "linkChain.h"
+#include "folderFlush.h"
 #include "saveTemporary.h"
 #include "savedContent.h"
 
@@ -19,18 +20,26 @@ public:
     // old: the attributes of the file that is replaced, or null where there
     // is none yet. Raises fileError naming target where the new file cannot
     // be made.
-    replacingSave(const linkChain& path, const fileAttributes* old, saveTemporary::kind k, const std::string& target);
+    replacingSave(const checkedPath& path, const fileAttributes* old, saveTemporary::kind k, const std::string& target);
 
     bool unnamed() const { return file_.unnamed(); }
 
     void write(std::string_view bytes);
+    // Gives the new file the old one's owner, group and attributes, once it
+    // is written, since writing clears the set-ID bits and file capabilities.
+    // false, with errno set, where the kernel refuses one of them: the file
+    // must then be saved into itself to keep them.
+    bool keepsTheAttributes() const;
+    // What has been written, from its start.
+    const descriptor& content() const { return file_.file(); }
     void commit();
 
 private:
     std::string target_; // for errors
-    const linkChain& path_;
+    const checkedPath& path_;
     const fileAttributes* old_;
-    descriptor folder_; // for its sync; none where the folder may not be read
+    // Opened now, since once the file is replaced nothing may fail the save.
+    folderFlush names_;
     saveTemporary file_;
     savedContent content_;
 };

@@ -2,38 +2,32 @@
 
 #include <cerrno>
 #include <charconv>
-#include <climits>
 #include <string_view>
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
-#include "inPlaceCopy.h"
+#include "extendedAttribute.h"
+#include "fileError.h"
+#include "oldContentCopy.h"
+#include "thisUser.h"
 
 namespace orlun {
 
 namespace {
 
-// What a mark says: the copy's name, the folder it stands in and the name
-// of the file there, and who made which file of it, so that a file put
-// under that name since does not count.
+// What a mark says: the copy's name, the absolute path of the folder it was
+// made in, the name of the file there then, and who made which file of the
+// copy, so that a file put under that name since does not count.
 struct copyNamed {
     ino_t inode = 0;
     uid_t owner = 0;
     std::string name;
     std::string folder;
     std::string file;
-
-    // Whether folder holds this copy, beside a name of marked.
-    bool standsIn(int folder, const struct stat& marked) const
-    {
-        struct stat copy{}, named{};
-        return ::fstatat(folder, name.c_str(), &copy, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(copy.st_mode) &&
-               copy.st_dev == marked.st_dev && copy.st_ino == inode && copy.st_uid == owner &&
-               ::fstatat(folder, file.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-               named.st_dev == marked.st_dev && named.st_ino == marked.st_ino;
-    }
 };
 
 constexpr std::string_view version = "1";
@@ -55,14 +49,9 @@ bool number(std::string_view text, Number& out)
     return fault == std::errc() && end == text.data() + text.size();
 }
 
-std::optional<copyNamed> read(const descriptor& file)
+// None where the value is no mark of ours: it names no copy of a file.
+std::optional<copyNamed> parsed(std::string_view value)
 {
-    // Two names and a folder's path at the most: a longer value is no mark of ours.
-    std::string value(2 * NAME_MAX + PATH_MAX + 64, '\0');
-    const ssize_t size = ::fgetxattr(file.get(), saveMark::attribute, value.data(), value.size());
-    if (size < 0)
-        return std::nullopt;
-    value.resize(static_cast<std::size_t>(size));
     std::vector<std::string_view> fields;
     for (std::string_view rest = value;;) {
         const std::size_t end = rest.find('\0');
@@ -78,28 +67,78 @@ std::optional<copyNamed> read(const descriptor& file)
     copy.name = fields[3];
     copy.folder = fields[4];
     copy.file = fields[5];
-    if (copy.file.find('/') != std::string::npos || !inPlaceCopy::namedFor(copy.name, copy.file))
+    if (copy.file.find('/') != std::string::npos || !oldContentCopy::namedFor(copy.name, copy.file))
         return std::nullopt;
     return copy;
 }
 
+// Who may remove the copy of that status from the folder open as folder:
+// empty where this user may.
+std::string whoMayRemove(const descriptor& folder, const struct stat& copy)
+{
+    struct stat place{};
+    if (::fstat(folder.get(), &place) != 0)
+        return {};
+    const bool sticky = (place.st_mode & S_ISVTX) != 0;
+    const uid_t me = ::geteuid();
+    const bool mayWrite = ::faccessat(folder.get(), ".", W_OK | X_OK, AT_EACCESS) == 0;
+    if (mayWrite && (!sticky || me == copy.st_uid || me == place.st_uid || thisUser::may(CAP_FOWNER)))
+        return {};
+    if (!sticky)
+        return "someone who may write the folder it stands in";
+    if (copy.st_uid == place.st_uid)
+        return "the owner of the copy and of its folder (" + thisUser::nameOf(copy.st_uid) + ") or root";
+    return "the copy's owner (" + thisUser::nameOf(copy.st_uid) + "), the owner of its folder (" +
+           thisUser::nameOf(place.st_uid) + ") or root";
+}
+
+// What was found of the copy in a folder.
+enum class found { nothing, theCopy, outOfSight };
+
+found lookFor(const copyNamed& copy, const descriptor& folder, struct stat& status)
+{
+    if (::fstatat(folder.get(), copy.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == EACCES ? found::outOfSight : found::nothing;
+    return S_ISREG(status.st_mode) && status.st_ino == copy.inode && status.st_uid == copy.owner ? found::theCopy
+                                                                                                 : found::nothing;
+}
+
 } // namespace
 
-std::optional<std::string> saveMark::copyOfCutFile(const descriptor& file, const linkChain& path)
+std::optional<std::string> saveMark::whyCut(const descriptor& file, const checkedPath& path,
+                                            const std::string& fileName)
 {
-    const auto copy = read(file);
-    struct stat marked{};
-    if (!copy || ::fstat(file.get(), &marked) != 0)
+    std::string value;
+    if (!extendedAttribute::read(file.get(), attribute, value)) {
+        if (errno == ENODATA || errno == ENOTSUP)
+            return std::nullopt;
+        return fileError::markUnread(fileName, errno);
+    }
+    const auto copy = parsed(value);
+    if (!copy)
         return std::nullopt;
-    // Beside the name the file is reached by, which is where the copy was
-    // made unless the file has other names in other folders.
-    if (copy->standsIn(path.folder().get(), marked))
-        return path.pathOf(copy->name);
+    // Beside the name the file is reached by: where the copy was made,
+    // unless the file has been moved or has names in other folders.
+    struct stat status{};
+    if (lookFor(*copy, path.folder(), status) == found::theCopy)
+        return fileError::cutBySave(path.pathOf(copy->name), fileName, whoMayRemove(path.folder(), status));
     if (copy->folder.empty())
         return std::nullopt;
-    const descriptor folder(::open(copy->folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (folder && copy->standsIn(folder.get(), marked))
-        return copy->folder + (copy->folder.back() == '/' ? "" : "/") + copy->name;
+    const std::string where = copy->folder + (copy->folder.back() == '/' ? "" : "/") + copy->name;
+    // Walked as any path, so that one longer than the system takes whole is reached too.
+    const checkedPath made(where);
+    if (made.fault() == EACCES)
+        return fileError::copyOutOfSight(where, fileName, EACCES);
+    if (made.fault() != 0)
+        return std::nullopt;
+    switch (lookFor(*copy, made.folder(), status)) {
+    case found::theCopy:
+        return fileError::cutBySave(where, fileName, whoMayRemove(made.folder(), status));
+    case found::outOfSight:
+        return fileError::copyOutOfSight(where, fileName, EACCES);
+    case found::nothing:
+        break;
+    }
     return std::nullopt;
 }
 
@@ -108,7 +147,7 @@ bool saveMark::keptOn(const descriptor& file)
     return ::fgetxattr(file.get(), attribute, nullptr, 0) >= 0 || errno != ENOTSUP;
 }
 
-bool saveMark::set(const descriptor& file, const linkChain& path, const std::string& name, const struct stat& copy)
+bool saveMark::set(const descriptor& file, const checkedPath& path, const std::string& name, const struct stat& copy)
 {
     const std::string value = written({copy.st_ino, copy.st_uid, name, path.absoluteFolder(), path.name()});
     return ::fsetxattr(file.get(), attribute, value.data(), value.size(), 0) == 0;

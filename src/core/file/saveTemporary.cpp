@@ -22,15 +22,13 @@ namespace orlun {
 
 namespace {
 
-constexpr const char* operation = "save";
 constexpr std::string_view prefix = ".orlun-";
 constexpr std::string_view suffix = ".tmp";
 constexpr std::size_t digits = 16;
-constexpr int attempts = 100;
 
 // Random, so that a name is never made twice: a remover that has locked a
 // temporary knows that its name still means that file.
-std::string randomName() { return std::string(prefix) + saveTemporary::randomDigits() + std::string(suffix); }
+std::string temporaryName(const std::string& digits) { return std::string(prefix) + digits + std::string(suffix); }
 
 } // namespace
 
@@ -59,24 +57,32 @@ bool isTemporaryName(std::string_view name)
 // What the kernel or the file system answers when it has no unnamed files.
 bool unnamedRefused(int reason) { return reason == EOPNOTSUPP || reason == EISDIR || reason == EINVAL; }
 
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
 // Whether name in folder still means the file open as file.
 bool stillNamed(const descriptor& folder, const descriptor& file, const std::string& name)
 {
     struct stat open{}, named{};
     return ::fstat(file.get(), &open) == 0 && ::fstatat(folder.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           sameFile(open, named);
+           descriptor::sameFile(open, named);
 }
-
-// The saver's lock is exclusive, so that a remover's shared one fails while
-// the save runs. false only where another holds it: where the file system has
-// no locks, a remover cannot take one either.
-bool lock(const descriptor& file) { return fileLock::takeExclusive(file) != fileLock::outcome::heldByAnother; }
 
 } // namespace
 
-saveTemporary::saveTemporary(const linkChain& path, kind k, mode_t mode, const std::string& target)
+bool saveTemporary::underAFreeName(const std::function<std::string(const std::string& digits)>& nameOf,
+                                   const std::function<bool(const std::string& name)>& take, std::string& name)
+{
+    constexpr int attempts = 100;
+    for (int attempt = 0;; ++attempt) {
+        name = nameOf(randomDigits());
+        if (take(name))
+            return true;
+        if (errno != EEXIST || attempt == attempts) {
+            name.clear();
+            return false;
+        }
+    }
+}
+
+saveTemporary::saveTemporary(const checkedPath& path, kind k, mode_t mode, const std::string& target)
     : folder_(path.folder())
 {
     // Naming it goes through /proc, which a chroot may lack.
@@ -84,26 +90,33 @@ saveTemporary::saveTemporary(const linkChain& path, kind k, mode_t mode, const s
         file_ = descriptor(::openat(folder_.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
         if (file_) {
             unnamed_ = true;
-            lock(file_); // unnamed: nothing else can hold it
+            // For the moment it has a name on its way into place.
+            fileLock::takeForASave(file_);
             return;
         }
         if (!unnamedRefused(errno))
-            throw fileError(fileError::cannotOpen, target, errno, operation);
+            throw fileError(fileError::cannotOpen, target, errno, fileError::saving);
     }
-    for (int attempt = 0;; ++attempt) {
-        std::string name = randomName();
+    const auto create = [&](const std::string& name) {
         descriptor file(::openat(folder_.get(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-        const int reason = errno;
+        if (!file)
+            return false;
+        // The saver's lock is exclusive, so that a remover's shared one fails
+        // while the save runs.
+        const fileLock::outcome lock = fileLock::takeForASave(file);
+        if (lock == fileLock::outcome::failed)
+            return false;
         // A remover may have taken it between its creation and the lock; the
         // remover then removes it.
-        if (file && lock(file) && stillNamed(folder_, file, name)) {
-            file_ = std::move(file);
-            name_ = std::move(name);
-            return;
+        if (!fileLock::guards(lock) || !stillNamed(folder_, file, name)) {
+            errno = EEXIST;
+            return false;
         }
-        if ((!file && reason != EEXIST) || attempt == attempts)
-            throw fileError(fileError::cannotOpen, target, file ? EAGAIN : reason, operation);
-    }
+        file_ = std::move(file);
+        return true;
+    };
+    if (!underAFreeName(temporaryName, create, name_))
+        throw fileError(fileError::cannotOpen, target, errno, fileError::saving);
 }
 
 saveTemporary::~saveTemporary()
@@ -150,18 +163,10 @@ bool saveTemporary::linkAs(const std::string& name) const
 // for the moment between the link and the rename; it is locked already.
 bool saveTemporary::takeName()
 {
-    for (int attempt = 0;; ++attempt) {
-        std::string name = randomName();
-        if (linkAs(name)) {
-            name_ = std::move(name);
-            return true;
-        }
-        if (errno != EEXIST || attempt == attempts)
-            return false;
-    }
+    return underAFreeName(temporaryName, [&](const std::string& name) { return linkAs(name); }, name_);
 }
 
-void saveTemporary::removeAbandoned(const linkChain& path)
+void saveTemporary::removeAbandoned(const checkedPath& path)
 {
     descriptor folder = path.openFolder();
     // Not std::filesystem's iterator, which ends the program where memory runs out.
@@ -179,7 +184,8 @@ void saveTemporary::removeAbandoned(const linkChain& path)
             continue;
         // Shared, since the file may be open for reading only; held until the
         // name is gone, so that no save can take the file meanwhile.
-        if (fileLock::takeShared(file) == fileLock::outcome::taken && stillNamed(path.folder(), file, entry->d_name))
+        if (fileLock::takeShared(file) == fileLock::outcome::taken &&
+            stillNamed(path.folder(), file, entry->d_name))
             ::unlinkat(path.folder().get(), entry->d_name, 0);
     }
 }

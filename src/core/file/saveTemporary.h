@@ -7,10 +7,11 @@
 // from one that a killed save left: it holds across process namespaces and,
 // where the file system's locks reach its server, across machines.
 
+#include <functional>
 #include <string>
 
 #include "descriptor.h"
-#include "linkChain.h"
+#include "checkedPath.h"
 
 namespace orlun {
 
@@ -23,7 +24,7 @@ public:
 
     // Created in the folder of path with mode (as the umask allows), and
     // locked. Raises fileError naming target where it cannot be created.
-    saveTemporary(const linkChain& path, kind k, mode_t mode, const std::string& target);
+    saveTemporary(const checkedPath& path, kind k, mode_t mode, const std::string& target);
     // Removes the name it still has under this kind.
     ~saveTemporary();
     saveTemporary(const saveTemporary&) = delete;
@@ -40,10 +41,15 @@ public:
 
     // 16 hexadecimal digits that no other call gives.
     static std::string randomDigits();
+    // Calls take with nameOf(randomDigits()) until a name is free; false,
+    // with errno set, where take fails otherwise than with EEXIST, or too
+    // many names are taken. name: the name taken.
+    static bool underAFreeName(const std::function<std::string(const std::string& digits)>& nameOf,
+                               const std::function<bool(const std::string& name)>& take, std::string& name);
 
     // Removes the temporaries in the folder of path that no running save
     // holds. Those that cannot be opened or locked stay.
-    static void removeAbandoned(const linkChain& path);
+    static void removeAbandoned(const checkedPath& path);
 
 private:
     bool linkAs(const std::string& name) const;

@@ -21,4 +21,13 @@ bool savedContent::append(const descriptor& file, std::string_view bytes)
     return true;
 }
 
+bool savedContent::appendFrom(const descriptor& file, const descriptor& from)
+{
+    const off_t copied = file.copyFrom(from);
+    if (copied < 0)
+        return false;
+    written_ += static_cast<std::size_t>(copied);
+    return true;
+}
+
 } // namespace orlun

@@ -14,6 +14,8 @@ class savedContent {
 public:
     // false, with errno set, where the bytes could not all be written to file.
     bool append(const descriptor& file, std::string_view bytes);
+    // The whole of the file open as from, from its start.
+    bool appendFrom(const descriptor& file, const descriptor& from);
     std::size_t size() const { return written_; }
 
 private:

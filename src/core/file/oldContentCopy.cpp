@@ -1,4 +1,4 @@
-#include "inPlaceCopy.h"
+#include "oldContentCopy.h"
 
 #include <cerrno>
 #include <climits>
@@ -12,9 +12,7 @@ namespace orlun {
 
 namespace {
 
-constexpr const char* operation = "save";
 constexpr std::string_view suffix = ".orlun-backup";
-constexpr int attempts = 100;
 
 // "<file>.<16 digits>.orlun-backup", the file's name cut where that would
 // pass the length limit of a name; never cut inside a character.
@@ -29,7 +27,7 @@ std::string nameOf(const std::string& file, const std::string& digits)
 
 } // namespace
 
-bool inPlaceCopy::namedFor(const std::string& copy, const std::string& file)
+bool oldContentCopy::namedFor(const std::string& copy, const std::string& file)
 {
     constexpr std::size_t digits = 16;
     if (copy.size() < digits + suffix.size())
@@ -38,38 +36,32 @@ bool inPlaceCopy::namedFor(const std::string& copy, const std::string& file)
     return given.find_first_not_of("0123456789abcdef") == std::string::npos && copy == nameOf(file, given);
 }
 
-inPlaceCopy::inPlaceCopy(const descriptor& file, const fileAttributes& attributes, const linkChain& path,
-                         saveTemporary::kind k, const std::string& target)
-    : path_(path), folder_(path.openFolder()), copy_(path, k, 0600, target)
+oldContentCopy::oldContentCopy(const descriptor& file, const fileAttributes& attributes, const checkedPath& path,
+                               saveTemporary::kind k, const std::string& target)
+    : path_(path), names_(path), copy_(path, k, 0600, target)
 {
     attributes.giveAccessTo(copy_.file().get());
     if (copy_.file().copyFrom(file) < 0 || !copy_.file().flush())
-        throw fileError(fileError::cannotWrite, target, errno, operation);
-    for (int attempt = 0;; ++attempt) {
-        name_ = nameOf(path.name(), saveTemporary::randomDigits());
-        if (copy_.nameAs(name_))
-            break;
-        if (errno != EEXIST || attempt == attempts) {
-            name_.clear();
-            throw fileError(fileError::cannotWrite, target, errno, operation);
-        }
-    }
-    // The name too must be on the disk before the file is touched. Where the
-    // folder may not be read for its own flush, the whole file system is flushed.
-    if (!(folder_ ? folder_.flush() : copy_.file().flushFileSystem())) {
+        throw fileError(fileError::cannotWrite, target, errno, fileError::saving);
+    const auto nameOfTheCopy = [&](const std::string& digits) { return nameOf(path.name(), digits); };
+    if (!saveTemporary::underAFreeName(nameOfTheCopy, [&](const std::string& name) { return copy_.nameAs(name); },
+                                       name_))
+        throw fileError(fileError::cannotWrite, target, errno, fileError::saving);
+    // The name too must be on the disk before the file is touched.
+    if (!names_.flush(copy_.file())) {
         const int reason = errno;
         remove();
-        throw fileError(fileError::cannotWrite, target, reason, operation);
+        throw fileError(fileError::cannotWrite, target, reason, fileError::saving);
     }
 }
 
-void inPlaceCopy::remove()
+void oldContentCopy::remove()
 {
     if (name_.empty())
         return;
     ::unlinkat(path_.folder().get(), name_.c_str(), 0);
-    if (folder_)
-        folder_.flush();
+    // A copy that comes back after a crash is only a file: the mark has gone first.
+    names_.flushCheaply();
 }
 
 } // namespace orlun

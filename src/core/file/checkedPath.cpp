@@ -1,6 +1,9 @@
-#include "linkChain.h"
+#include "checkedPath.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
 #include <deque>
 #include <string_view>
 
@@ -53,7 +56,7 @@ std::string linkTarget(const descriptor& link)
 
 } // namespace
 
-linkChain::linkChain(const std::string& start)
+checkedPath::checkedPath(const std::string& start)
 {
     std::deque<std::string> rest;
     putInFront(rest, start);
@@ -112,35 +115,51 @@ linkChain::linkChain(const std::string& start)
     fault_ = EISDIR; // the path ends at a folder
 }
 
-std::string linkChain::pathOf(const std::string& name) const
+std::string checkedPath::pathOf(const std::string& name) const
 {
     if (folderText_.empty())
         return name;
     return folderText_.back() == '/' ? folderText_ + name : folderText_ + "/" + name;
 }
 
-std::string linkChain::reach(const std::string& name) const
+std::string checkedPath::absoluteFolder() const
 {
-    return descriptor::shownInProc() ? folder_.procName() + "/" + name : pathOf(name);
-}
-
-std::string linkChain::absoluteFolder() const
-{
-    std::string path(4096, '\0');
-    const ssize_t size = ::readlink(folder_.procName().c_str(), path.data(), path.size());
-    if (size > 0 && static_cast<std::size_t>(size) < path.size() && path.front() == '/') {
-        path.resize(static_cast<std::size_t>(size));
-        return path;
+    if (descriptor::shownInProc()) {
+        std::string path(PATH_MAX, '\0');
+        const ssize_t size = ::readlink(folder_.procName().c_str(), path.data(), path.size());
+        if (size > 0 && static_cast<std::size_t>(size) < path.size() && path.front() == '/') {
+            path.resize(static_cast<std::size_t>(size));
+            return path;
+        }
     }
-    return !folderText_.empty() && folderText_.front() == '/' ? folderText_ : std::string();
+    // As walked, which the kernel's name of the folder is too long for, or
+    // where /proc is hidden.
+    if (!folderText_.empty() && folderText_.front() == '/')
+        return folderText_;
+    // Not from /proc either, and as long as it is.
+    const std::unique_ptr<char, void (*)(void*)> working(::getcwd(nullptr, 0), std::free);
+    if (!working || working.get()[0] != '/')
+        return {};
+    const std::string start = working.get();
+    if (folderText_.empty())
+        return start;
+    return start.back() == '/' ? start + folderText_ : start + "/" + folderText_;
 }
 
-descriptor linkChain::openFolder() const
+bool checkedPath::names(const descriptor& file) const
+{
+    struct stat open{}, named{};
+    return ::fstat(file.get(), &open) == 0 &&
+           ::fstatat(folder_.get(), name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           descriptor::sameFile(open, named);
+}
+
+descriptor checkedPath::openFolder() const
 {
     return descriptor(::openat(folder_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
-bool linkChain::belongsHere(const struct stat& entry) const
+bool checkedPath::belongsHere(const struct stat& entry) const
 {
     if (entry.st_uid == ::geteuid())
         return true;

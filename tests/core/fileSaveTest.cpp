@@ -16,7 +16,7 @@
 #include "factFileTesting.h"
 #include "file.h"
 #include "fileError.h"
-#include "replacementFile.h"
+#include "fileSave.h"
 #include "attributeTesting.h"
 #include "saveTesting.h"
 #include "syscallFault.h"
@@ -38,16 +38,16 @@ using namespace attributeTesting;
 
 namespace {
 
-using kind = replacementFile::temporary;
+using kind = fileSave::temporary;
 
 } // namespace
 
-TEST(replacementFile, aSaveKilledMidwayLeavesNothingBehind)
+TEST(fileSave, aSaveKilledMidwayLeavesNothingBehind)
 {
     scratchFolder folder;
     writeBytes(folder / "kb.txt", "old");
     const int ended = inChild([&] {
-        replacementFile replacement(folder / "kb.txt");
+        fileSave replacement(folder / "kb.txt");
         replacement.write(std::string(1 << 20, 'x'));
         ::raise(SIGKILL);
         return 0;
@@ -55,10 +55,10 @@ TEST(replacementFile, aSaveKilledMidwayLeavesNothingBehind)
     EXPECT_EQ(ended, -SIGKILL);
     EXPECT_EQ(folder.names(), std::vector<std::string>{"kb.txt"});
     EXPECT_EQ(readBytes(folder / "kb.txt"), "old");
-    EXPECT_TRUE(replacementFile(folder / "kb.txt").unnamed()) << "no unnamed temporary file on this file system";
+    EXPECT_TRUE(fileSave(folder / "kb.txt").unnamed()) << "no unnamed temporary file on this file system";
 }
 
-TEST(replacementFile, replacesOnlyOnCommitWithEitherKindOfTemporaryFile)
+TEST(fileSave, replacesOnlyOnCommitWithEitherKindOfTemporaryFile)
 {
     for (kind k : {kind::unnamedWherePossible, kind::named}) {
         SCOPED_TRACE(k == kind::named ? "named" : "unnamed");
@@ -67,13 +67,13 @@ TEST(replacementFile, replacesOnlyOnCommitWithEitherKindOfTemporaryFile)
         fs::permissions(folder / "real.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
         fs::create_symlink("real.txt", folder / "link.txt");
         {
-            replacementFile dropped(folder / "link.txt", k);
+            fileSave dropped(folder / "link.txt", k);
             dropped.write("dropped");
         }
         EXPECT_EQ(readBytes(folder / "real.txt"), "old");
         EXPECT_EQ(folder.names(), (std::vector<std::string>{"link.txt", "real.txt"}));
 
-        replacementFile replacement(folder / "link.txt", k);
+        fileSave replacement(folder / "link.txt", k);
         EXPECT_EQ(replacement.unnamed(), k != kind::named);
         replacement.write("new ");
         replacement.write("content");
@@ -87,11 +87,11 @@ TEST(replacementFile, replacesOnlyOnCommitWithEitherKindOfTemporaryFile)
     }
 }
 
-TEST(replacementFile, createsAFileThatDidNotExist)
+TEST(fileSave, createsAFileThatDidNotExist)
 {
     for (kind k : {kind::unnamedWherePossible, kind::named}) {
         scratchFolder folder;
-        replacementFile replacement(folder / "kb.txt", k);
+        fileSave replacement(folder / "kb.txt", k);
         replacement.write("new");
         replacement.commit();
         EXPECT_EQ(readBytes(folder / "kb.txt"), "new");
@@ -102,7 +102,7 @@ TEST(replacementFile, createsAFileThatDidNotExist)
 // The rename needs write permission on the folder only, so without a check
 // a read-only file was replaced, and the new one even kept the read-only mode.
 // Root may write any file, so there the save runs as an ordinary user.
-TEST(replacementFile, aFileTheUserMayNotWriteIsNotReplaced)
+TEST(fileSave, aFileTheUserMayNotWriteIsNotReplaced)
 {
     scratchFolder folder;
     const std::string name = folder / "kb.txt";
@@ -135,12 +135,12 @@ TEST(replacementFile, aFileTheUserMayNotWriteIsNotReplaced)
     EXPECT_EQ(fs::status(name).permissions(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 }
 
-TEST(replacementFile, whatIsNotARegularFileIsNotReplaced)
+TEST(fileSave, whatIsNotARegularFileIsNotReplaced)
 {
     scratchFolder folder;
     ASSERT_EQ(::mkfifo((folder / "fifo.txt").c_str(), 0600), 0);
     try {
-        replacementFile replacement(folder / "fifo.txt");
+        fileSave replacement(folder / "fifo.txt");
         FAIL() << "replaced a FIFO";
     } catch (const fileError& e) {
         EXPECT_EQ(e.description(), fileError::cannotOpen);
@@ -152,7 +152,7 @@ TEST(replacementFile, whatIsNotARegularFileIsNotReplaced)
 
 // The default action of SIGXFSZ ended the program at a file size limit,
 // instead of the save failing with the old file kept.
-TEST(replacementFile, aFileSizeLimitFailsTheSave)
+TEST(fileSave, aFileSizeLimitFailsTheSave)
 {
     scratchFolder folder;
     const std::string name = folder / "kb.txt";
@@ -172,7 +172,7 @@ TEST(replacementFile, aFileSizeLimitFailsTheSave)
 
 // A link whose file did not exist yet, or a loop of links, was replaced by a
 // plain file.
-TEST(replacementFile, keepsEveryLink)
+TEST(fileSave, keepsEveryLink)
 {
     scratchFolder folder;
     struct linkCase {
@@ -216,7 +216,7 @@ TEST(replacementFile, keepsEveryLink)
 // In a folder the user may write but not read, opening the folder to sync it
 // failed after the rename: the save was reported as failed although the new
 // content stood in place. Root may read any folder.
-TEST(replacementFile, aFolderThatCannotBeReadTakesTheSave)
+TEST(fileSave, aFolderThatCannotBeReadTakesTheSave)
 {
     scratchFolder folder;
     const std::string name = folder / "kb.txt";
@@ -238,7 +238,7 @@ TEST(replacementFile, aFolderThatCannotBeReadTakesTheSave)
 
 // A save made a new file, which took the saver's user and group: as root,
 // another user's file became root's.
-TEST(replacementFile, keepsTheOwnerGroupAndModeOfAnotherUsersFile)
+TEST(fileSave, keepsTheOwnerGroupAndModeOfAnotherUsersFile)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root may give a file to another user";
@@ -260,7 +260,7 @@ TEST(replacementFile, keepsTheOwnerGroupAndModeOfAnotherUsersFile)
 
 // The new file lost the old one's extended attributes and access control
 // list, and took the list that the folder's default gives a new file.
-TEST(replacementFile, keepsTheExtendedAttributesAndAccessList)
+TEST(fileSave, keepsTheExtendedAttributesAndAccessList)
 {
     scratchFolder folder;
     const std::string folderList =
@@ -301,7 +301,7 @@ TEST(replacementFile, keepsTheExtendedAttributesAndAccessList)
 
 // Writing clears the set-user-ID and set-group-ID bits of a file written by
 // its owner, who holds no privileges.
-TEST(replacementFile, keepsTheSetIdBitsOfTheOwnersFile)
+TEST(fileSave, keepsTheSetIdBitsOfTheOwnersFile)
 {
     scratchFolder folder;
     const std::string name = folder / "kb.txt";
@@ -321,7 +321,7 @@ TEST(replacementFile, keepsTheSetIdBitsOfTheOwnersFile)
 // open it, and read through that descriptor what the save then wrote. It is
 // now the saver's alone until it gets the file's rights; the save here dies
 // at the call that would give them.
-TEST(replacementFile, aTemporaryIsTheSaversAloneUntilItHasTheFilesRights)
+TEST(fileSave, aTemporaryIsTheSaversAloneUntilItHasTheFilesRights)
 {
     scratchFolder folder;
     const std::string name = folder / "kb.txt";
@@ -331,7 +331,7 @@ TEST(replacementFile, aTemporaryIsTheSaversAloneUntilItHasTheFilesRights)
         ::umask(022);
         if (!orlunTest::killAtCall(SYS_fchown))
             return int(cannotRun);
-        replacementFile replacement(name, kind::named);
+        fileSave replacement(name, kind::named);
         replacement.write("secret");
         replacement.commit();
         return int(saved);

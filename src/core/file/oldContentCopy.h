@@ -7,14 +7,15 @@
 
 #include <string>
 
+#include "checkedPath.h"
 #include "descriptor.h"
 #include "fileAttributes.h"
-#include "linkChain.h"
+#include "folderFlush.h"
 #include "saveTemporary.h"
 
 namespace orlun {
 
-class inPlaceCopy {
+class oldContentCopy {
 public:
     // Whether copy is a name that a copy of the file called file gets.
     static bool namedFor(const std::string& copy, const std::string& file);
@@ -22,8 +23,8 @@ public:
     // Copies the whole of file, which path reaches, with its group and rights
     // as far as this user may give them. Raises fileError naming target where
     // the copy cannot be made.
-    inPlaceCopy(const descriptor& file, const fileAttributes& attributes, const linkChain& path,
-                saveTemporary::kind k, const std::string& target);
+    oldContentCopy(const descriptor& file, const fileAttributes& attributes, const checkedPath& path,
+                   saveTemporary::kind k, const std::string& target);
 
     // Its name beside the file.
     const std::string& name() const { return name_; }
@@ -34,8 +35,8 @@ public:
     void remove();
 
 private:
-    const linkChain& path_;
-    descriptor folder_; // for its flush; none where it may not be read
+    const checkedPath& path_;
+    folderFlush names_;
     std::string name_;
     saveTemporary copy_;
 };

@@ -56,7 +56,7 @@ int open(const std::string& name)
 // turned a "Save as" onto a file of the saver's, or made it where it dangled.
 // The guard held only for the last link: one to a folder, in the middle of
 // the path, was followed; and opening followed every link as the kernel does.
-TEST(linkChain, aLinkPlantedInASharedFolderIsNotFollowed)
+TEST(checkedPath, aLinkPlantedInASharedFolderIsNotFollowed)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root may give links to other users";
@@ -119,7 +119,7 @@ TEST(linkChain, aLinkPlantedInASharedFolderIsNotFollowed)
 // A file that another user made in a shared folder, which everyone may
 // write, took the knowledge base that another saved under its name: into the
 // file itself, or, for root, in a new file given to that user.
-TEST(linkChain, aFilePlantedInASharedFolderIsNotWrittenInto)
+TEST(checkedPath, aFilePlantedInASharedFolderIsNotWrittenInto)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root may give files to other users";

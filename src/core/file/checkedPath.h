@@ -15,9 +15,9 @@
 
 namespace orlun {
 
-class linkChain {
+class checkedPath {
 public:
-    explicit linkChain(const std::string& start);
+    explicit checkedPath(const std::string& start);
 
     // 0; ELOOP for a loop; EACCES for a link that the guard refuses to
     // follow; EISDIR where the name is a folder's; else why a folder on the
@@ -31,11 +31,11 @@ public:
 
     // Names in the folder as the user would write them, for messages.
     std::string pathOf(const std::string& name) const;
-    // A path to name in the folder for calls that take no folder: through the
-    // open folder where the system shows it in /proc.
-    std::string reach(const std::string& name) const;
-    // The folder's absolute path as the kernel sees it now, or empty.
+    // The folder's absolute path as the kernel sees it now, also where /proc
+    // is hidden; empty only where the working folder has no path.
     std::string absoluteFolder() const;
+    // Whether the name still means the file open as file.
+    bool names(const descriptor& file) const;
     // The folder opened for its flush and its listing; none where it may not be read.
     descriptor openFolder() const;
 

@@ -1,31 +1,33 @@
 #pragma once
-// The new content of a file, which takes the place of the old one only once
-// it is complete: by a new file that replaces the old one, or, where a new
-// file could not keep the old one's owner, group or extended attributes, by
-// a save into the file itself with a copy of the old content beside it.
+// The way into every save of a file: the new content takes the place of the
+// old only once it is complete, by a new file that replaces the old one, or,
+// where a new file could not keep the old one's owner, group or extended
+// attributes, by a save into the file itself with a copy of the old content
+// beside it.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "fileAttributes.h"
+#include "checkedPath.h"
 #include "inPlaceSave.h"
-#include "linkChain.h"
 #include "replacingSave.h"
 #include "saveTemporary.h"
+#include "targetFile.h"
 
 namespace orlun {
 
-class replacementFile {
+class fileSave {
 public:
     using temporary = saveTemporary::kind;
 
     // Raises fileError when the target may not be replaced by this user (it
     // exists and may not be written, is not a regular file, or is reached by
     // a link, or is a file, that another user planted in a shared folder),
-    // when the new file or the copy cannot be made, or, for a save into the
-    // file, when the file is being saved or was cut by an unfinished save.
-    explicit replacementFile(std::string target, temporary kind = temporary::unnamedWherePossible);
+    // when another save of it runs, when the new file or the copy cannot be
+    // made, or, for a save into the file, when the file is locked or was cut
+    // by an unfinished save.
+    explicit fileSave(std::string target, temporary kind = temporary::unnamedWherePossible);
 
     void write(std::string_view bytes);
     void commit();
@@ -37,8 +39,9 @@ public:
 
 private:
     std::string target_; // as the caller named it, for errors
-    linkChain path_;
-    std::optional<fileAttributes> old_;
+    temporary kind_;
+    checkedPath path_;
+    std::optional<targetFile> old_;
     std::optional<replacingSave> replacing_;
     std::optional<inPlaceSave> inPlace_;
 };

@@ -1,0 +1,44 @@
+#pragma once
+// The file that a save goes to, where it exists already: looked up once, so
+// that whether it is saved into, the rights its copy gets, and the file that
+// is written all come from one file, whatever is renamed meanwhile.
+
+#include <optional>
+#include <string>
+
+#include <sys/stat.h>
+
+#include "checkedPath.h"
+#include "descriptor.h"
+#include "fileAttributes.h"
+
+namespace orlun {
+
+class targetFile {
+public:
+    // The file that path names, or none where there is none yet. Raises
+    // fileError naming target where it is not a regular file, may not be
+    // written by this user, or is one that another user planted in a shared
+    // folder.
+    static std::optional<targetFile> at(const checkedPath& path, const std::string& target);
+
+    // Open for reading and writing; for writing alone where the user may not
+    // read it, or for reading alone where the file is busy (a running
+    // program, a lease) but may be written.
+    const descriptor& file() const { return file_; }
+    const struct stat& status() const { return status_; }
+    const fileAttributes& attributes() const { return attributes_; }
+    // 0 where it is open for reading and writing, as a save into it needs;
+    // else why it could not be.
+    int notReadAndWritten() const { return notReadAndWritten_; }
+
+private:
+    targetFile(descriptor file, const struct stat& status, int notReadAndWritten);
+
+    descriptor file_;
+    struct stat status_;
+    fileAttributes attributes_;
+    int notReadAndWritten_;
+};
+
+} // namespace orlun

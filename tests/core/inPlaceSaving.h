@@ -1,0 +1,113 @@
+#pragma once
+// The setting of the tests of saves into a file: a file that another user
+// owns in that user's folder, which a member of the file's group saves, so
+// that a new file could not be given the owner; and what such a save leaves.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data_factFile.h"
+#include "factFileTesting.h"
+#include "file.h"
+#include "fileError.h"
+#include "fileSave.h"
+#include "saveTesting.h"
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+namespace inPlaceSaving {
+
+using namespace orlun;
+using namespace factFileTesting;
+using namespace saveTesting;
+
+inline constexpr const char* mark = "user.orlun.unfinished-save";
+inline constexpr uid_t games = 5;
+
+inline const std::string boxAndCup = "frame(\"box\", [s(f(\"color\", \"red\"), 0.9, native)]).\n"
+                                     "frame(\"cup\", [s(f(\"color\", \"tan\"), 0.9, native)]).\n";
+
+// Why opening name was refused, or empty where it was read (a fault in its
+// text counts as read).
+inline std::string refusalToOpen(const std::string& name, bool merge = false)
+{
+    data_factFile kb(name);
+    if (merge)
+        kb.append_frame("held", {});
+    try {
+        file::consult(name, kb);
+    } catch (const fileError& e) {
+        return e.systemText().empty() ? "refused" : e.systemText();
+    } catch (const std::exception&) {
+    }
+    return {};
+}
+
+class groupFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        writeBytes(name_, old_);
+        if (const std::string why = group_.lend(folder_.path(), name_); !why.empty())
+            GTEST_SKIP() << why;
+    }
+
+    int asAGroupMember(const std::function<int()>& body) const { return group_.asAGroupMember(body); }
+
+    // Killed after the first write of content, as the group member.
+    void cutSave(const std::string& name, const std::string& content) const
+    {
+        const int ended = asAGroupMember([&] {
+            fileSave replacement(name);
+            replacement.write(content);
+            ::raise(SIGKILL);
+            return 0;
+        });
+        ASSERT_EQ(ended, -SIGKILL);
+    }
+
+    void expectTheFileAsBefore(const std::string& content) const
+    {
+        const struct stat status = statusOf(name_);
+        EXPECT_EQ(status.st_uid, group_.owner());
+        EXPECT_EQ(status.st_gid, group_.users());
+        EXPECT_EQ(status.st_mode & 07777, 0660u);
+        EXPECT_EQ(readBytes(name_), content);
+    }
+
+    bool marked() const { return ::getxattr(name_.c_str(), mark, nullptr, 0) >= 0; }
+
+    // The names of the copies in the folder.
+    std::vector<std::string> copies() const
+    {
+        auto names = folder_.names();
+        std::erase_if(names, [](const std::string& name) { return !name.ends_with(".orlun-backup"); });
+        return names;
+    }
+
+    // The one copy there is, or empty.
+    std::string theCopy() const
+    {
+        const auto all = copies();
+        EXPECT_EQ(all.size(), 1u);
+        return all.size() == 1 ? folder_ / all[0] : std::string();
+    }
+
+    static bool namesTheCopy(const std::string& text, const std::string& copy)
+    {
+        return !copy.empty() && text.find(fs::path(copy).filename().string()) != std::string::npos &&
+               text.find("copy its content into the file") != std::string::npos;
+    }
+
+    scratchFolder folder_;
+    sharedWithAGroup group_;
+    const std::string name_ = folder_ / "kb.txt";
+    const std::string old_ = "old content of the file";
+};
+
+} // namespace inPlaceSaving
