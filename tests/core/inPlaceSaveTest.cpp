@@ -584,3 +584,195 @@ TEST_F(saveInPlace, aSaveWhoseNewFileIsRefusedTheOwnerGoesIntoTheFile)
         EXPECT_EQ(folder_.names(), std::vector<std::string>{"kb.txt"});
     }
 }
+
+namespace {
+
+// Whether the user games may open name for reading.
+bool gamesMayRead(const std::string& name)
+{
+    return orlunTest::inChild([&] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(60) != 0 || ::setuid(games) != 0)
+            return 2;
+        const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        return fd >= 0 ? 1 : 0;
+    }) == 1;
+}
+
+} // namespace
+
+// The copy got the file's permission bits before its access control list:
+// in between, a user whom the list denies and the others' bits allow could
+// open it, and keep reading the old content through that descriptor. A save
+// killed at each call that gives the copy its rights shows the rights it had
+// at that moment, in the temporary that the kill leaves.
+TEST_F(saveInPlace, theCopyIsNeverOpenToSomeoneTheFilesListDenies)
+{
+    const std::string gamesDenied =
+        accessList({{userObj, 6, noId}, {user, 0, games}, {groupObj, 6, noId}, {mask, 6, noId}, {other, 4, noId}});
+    ASSERT_EQ(::chmod(folder_.path().c_str(), 0771), 0) << "others may search the folder";
+    for (const long call : {SYS_fchown, SYS_fsetxattr, SYS_fchmod}) {
+        SCOPED_TRACE(call);
+        for (const auto& entry : folder_.names())
+            fs::remove(folder_ / entry);
+        writeBytes(name_, old_);
+        ASSERT_TRUE(group_.give(name_));
+        if (::setxattr(name_.c_str(), "system.posix_acl_access", gamesDenied.data(), gamesDenied.size(), 0) != 0)
+            GTEST_SKIP() << "no access control lists here: " << std::strerror(errno);
+        ASSERT_FALSE(gamesMayRead(name_));
+        const int ended = asAGroupMember([&] {
+            if (!orlunTest::killAtCall(call))
+                return int(cannotRun);
+            return save(name_, "new", {}, kind::named);
+        });
+        ASSERT_EQ(ended, -SIGSYS);
+        EXPECT_EQ(readBytes(name_), old_);
+        auto names = folder_.names();
+        std::erase(names, "kb.txt");
+        ASSERT_EQ(names.size(), 1u) << "the killed save's temporary stays";
+        EXPECT_FALSE(gamesMayRead(folder_ / names[0])) << names[0];
+    }
+}
+
+// The file's room for extended attributes was full, and the save said "No
+// space left on device" though the disk had room. The room is filled here
+// as far as the file system lets it, and, where it lets it hold more than
+// that, the call itself says so.
+TEST_F(saveInPlace, aFileWithNoRoomForTheMarkIsNotSavedIntoAndSaysWhy)
+{
+    struct roomCase {
+        const char* what;
+        bool filled;
+    };
+    for (const roomCase& c : {roomCase{"the file's attributes fill their room", true},
+                              roomCase{"the file system says it is full", false}}) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : folder_.names())
+            fs::remove(folder_ / entry);
+        writeBytes(name_, old_);
+        ASSERT_TRUE(group_.give(name_));
+        if (c.filled) {
+            // Smaller and smaller values, until not even a short one fits.
+            int count = 0;
+            for (std::size_t size = 1024; size >= 8; size /= 2)
+                while (count < 10000) {
+                    const std::string name = "user.fill" + std::to_string(count++), value(size, 'f');
+                    if (::setxattr(name_.c_str(), name.c_str(), value.data(), value.size(), 0) != 0)
+                        break;
+                }
+            if (count >= 10000)
+                GTEST_SKIP() << "the file system gives a file room for any number of attributes";
+        }
+        const auto before = extendedAttributesOf(name_);
+        const int ended = asAGroupMember([&] {
+            if (!c.filled && !orlunTest::failCall(SYS_fsetxattr, ENOSPC))
+                return int(cannotRun);
+            return save(name_, "new", [&](const fileError& e) {
+                return e.description() == std::string(fileError::cannotWrite) && e.fileName() == name_ &&
+                       e.systemText() == fileError::noRoomForMark;
+            });
+        });
+        EXPECT_EQ(ended, refused);
+        expectTheFileAsBefore(old_);
+        EXPECT_EQ(extendedAttributesOf(name_), before);
+        EXPECT_EQ(folder_.names(), std::vector<std::string>{"kb.txt"});
+    }
+}
+
+// A save of no new bytes only truncates the file, and that alone left the
+// old content in the copy only; yet where the flush after the truncation
+// failed, the copy was removed and the file left empty.
+TEST_F(saveInPlace, aTruncationAloneCountsAsTouchingTheFile)
+{
+    const struct stat file = statusOf(name_);
+    const int ended = asAGroupMember([&] {
+        int flushes = 0;
+        const bool hooked = orlunTest::hookCalls({SYS_fsync}, [&](const seccomp_data& call) {
+            struct stat flushed{};
+            if (::fstat(static_cast<int>(call.args[0]), &flushed) != 0 || flushed.st_dev != file.st_dev ||
+                flushed.st_ino != file.st_ino)
+                return 0;
+            // The first flush of the file is the mark's, the second the commit's.
+            return ++flushes == 2 ? EIO : 0;
+        });
+        if (!hooked)
+            return int(cannotRun);
+        try {
+            fileSave nothingNew(name_);
+            nothingNew.commit();
+            return int(saved);
+        } catch (const fileError& e) {
+            return isError(fileError::cannotWrite, name_, EIO)(e) ? int(refused) : int(wrongError);
+        }
+    });
+    EXPECT_EQ(ended, refused);
+    expectTheFileAsBefore(old_);
+    EXPECT_FALSE(marked());
+    EXPECT_EQ(folder_.names(), std::vector<std::string>{"kb.txt"});
+}
+
+// Whether to save into the file, and the rights of its copy, came from one
+// look-up of the name, and the file written from another: a file put in its
+// place between the two was written into, and its old content copied with
+// the rights of the file before it. Here the other file takes the name just
+// before the save opens it.
+TEST_F(saveInPlace, theFileWrittenIsTheFileWhoseRightsTheCopyGets)
+{
+    const std::string other = folder_ / "other.txt", othersContent = "the other file's content";
+    writeBytes(other, othersContent);
+    ASSERT_TRUE(group_.give(other));
+    ASSERT_EQ(::chmod(name_.c_str(), 0664), 0) << "the file that the name means at first gives others more";
+    const int ended = asAGroupMember([&] {
+        bool swapped = false;
+        const bool hooked = orlunTest::hookCalls({SYS_openat}, [&](const seccomp_data& call) {
+            const char* opened = reinterpret_cast<const char*>(call.args[1]);
+            if (!swapped && std::strcmp(opened, "kb.txt") == 0 && (call.args[2] & O_ACCMODE) == O_RDWR) {
+                swapped = true;
+                ::rename(other.c_str(), name_.c_str());
+            }
+            return 0;
+        });
+        if (!hooked)
+            return int(cannotRun);
+        fileSave replacement(name_);
+        replacement.write("partly new");
+        ::raise(SIGKILL);
+        return int(dropped);
+    });
+    ASSERT_EQ(ended, -SIGKILL);
+    EXPECT_EQ(readBytes(name_), "partly new" + othersContent.substr(10));
+    const std::string copy = theCopy();
+    EXPECT_EQ(readBytes(copy), othersContent);
+    EXPECT_EQ(statusOf(copy).st_mode & 0777, 0660u) << "the copy has the rights of a file it does not copy";
+}
+
+// Where the file system has no rename that refuses to replace, the copy is
+// named by a link instead. A rename there would put the copy in place of a
+// file that another program made under the copy's name meanwhile; that
+// file must stay, and the copy take another name.
+TEST_F(saveInPlace, aCopyNamedWithoutRenameReplacesNoFile)
+{
+    const std::string planted = "made under the copy's name";
+    const int ended = asAGroupMember([&] {
+        bool made = false;
+        const bool hooked = orlunTest::hookCalls({SYS_renameat2}, [&](const seccomp_data& call) {
+            if (!made) {
+                made = true;
+                const int fd = ::openat(static_cast<int>(call.args[2]), reinterpret_cast<const char*>(call.args[3]),
+                                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+                if (fd >= 0 && ::write(fd, planted.data(), planted.size()) >= 0)
+                    ::close(fd);
+            }
+            return EINVAL;
+        });
+        if (!hooked)
+            return int(cannotRun);
+        return save(name_, boxAndCup, {}, kind::named);
+    });
+    EXPECT_EQ(ended, saved);
+    expectTheFileAsBefore(boxAndCup);
+    auto names = folder_.names();
+    std::erase(names, "kb.txt");
+    ASSERT_EQ(names.size(), 1u) << "the file made under the copy's name is gone";
+    EXPECT_TRUE(names[0].ends_with(".orlun-backup"));
+    EXPECT_EQ(readBytes(folder_ / names[0]), planted);
+}

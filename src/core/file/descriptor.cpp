@@ -28,11 +28,9 @@ bool descriptor::flush() const { return ::fsync(fd_) == 0 || errno == EINVAL; }
 
 bool descriptor::flushFileSystem() const { return ::syncfs(fd_) == 0; }
 
-bool descriptor::shownInProc()
-{
-    static const bool shown = ::access("/proc/self/fd", X_OK) == 0;
-    return shown;
-}
+// Asked anew each time: a process may be put into a chroot, or have /proc
+// hidden, after its first save.
+bool descriptor::shownInProc() { return ::access("/proc/self/fd", X_OK) == 0; }
 
 off_t descriptor::copyFrom(const descriptor& from) const
 {

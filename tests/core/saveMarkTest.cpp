@@ -1,0 +1,493 @@
+// The mark that a save into a file leaves on the file until it ends: where
+// it counts (wherever the file went, whoever opens it, however long it is)
+// and what the one who opens a cut file is told.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "childProcess.h"
+#include "factFileTesting.h"
+#include "fileError.h"
+#include "fileSave.h"
+#include "inPlaceSaving.h"
+#include "saveTesting.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sched.h>
+#include <sys/mman.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+using namespace orlun;
+using namespace factFileTesting;
+using namespace saveTesting;
+using namespace inPlaceSaving;
+
+namespace {
+
+// The first frame edited: cut after its first write, a save leaves a file
+// that still reads as a knowledge base, the new first line and the old rest.
+const std::string editedFirstLine = "frame(\"box\", [s(f(\"color\", \"tin\"), 0.9, native)]).\n";
+
+// What body tells, run in a child process: for what the test's own process
+// must not do (become another user, hide /proc, mount a file system of its
+// own), with what the child saw brought back, one text for each thing.
+std::vector<std::string> toldByAChild(const std::function<std::vector<std::string>()>& body)
+{
+    const int told = ::memfd_create("told", MFD_CLOEXEC);
+    if (told < 0) {
+        ADD_FAILURE() << "memfd_create: " << std::strerror(errno);
+        return {};
+    }
+    const int ended = orlunTest::inChild([&] {
+        std::string all;
+        for (const std::string& each : body())
+            all.append(each).append(1, '\0');
+        return ::pwrite(told, all.data(), all.size(), 0) == static_cast<ssize_t>(all.size()) ? 0 : int(cannotRun);
+    });
+    std::vector<std::string> texts;
+    std::string all(static_cast<std::size_t>(::lseek(told, 0, SEEK_END)), '\0');
+    if (ended == 0 && ::pread(told, all.data(), all.size(), 0) == static_cast<ssize_t>(all.size()))
+        for (std::size_t at = 0; at < all.size(); at = all.find('\0', at) + 1)
+            texts.emplace_back(all.c_str() + at);
+    ::close(told);
+    EXPECT_EQ(ended, 0) << "the child told nothing";
+    return texts;
+}
+
+// Makes this process a user outside the group of the file and its folder.
+bool becomeGames()
+{
+    const passwd* user = ::getpwuid(games);
+    return user && ::setgroups(0, nullptr) == 0 && ::setgid(user->pw_gid) == 0 && ::setuid(games) == 0;
+}
+
+// Gives this process a mount namespace of its own, whose mounts the test's
+// process does not see.
+bool mountsOfItsOwn()
+{
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// A folder beside the test's own that everyone may search, gone with the test.
+class openFolder {
+public:
+    explicit openFolder(fs::path path) : path_(std::move(path))
+    {
+        fs::remove_all(path_);
+        fs::create_directory(path_);
+        fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+    }
+    ~openFolder()
+    {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    fs::path path_;
+};
+
+class saveMarks : public inPlaceSaving::groupFile {
+protected:
+    // The file alone in its folder again, holding content, and the folder as lent.
+    void startAgain(const std::string& content)
+    {
+        for (const auto& entry : folder_.names())
+            fs::remove_all(folder_ / entry);
+        ASSERT_EQ(::chown(folder_.path().c_str(), group_.owner(), group_.users()), 0);
+        ASSERT_EQ(::chmod(folder_.path().c_str(), 0770), 0);
+        writeBytes(name_, content);
+        ASSERT_TRUE(group_.give(name_));
+    }
+
+    // A folder in the file's folder, lent as that one is, with mode.
+    std::string lentFolder(const std::string& name, mode_t mode = 0770) const
+    {
+        const std::string path = folder_ / name;
+        fs::create_directory(path);
+        EXPECT_EQ(::chown(path.c_str(), group_.owner(), group_.users()), 0);
+        EXPECT_EQ(::chmod(path.c_str(), mode), 0);
+        return path;
+    }
+
+    // A save cut as cutSave() cuts it, of the file made to read as a
+    // knowledge base; the copy it leaves.
+    std::string cutTheFile()
+    {
+        startAgain(boxAndCup);
+        cutSave(name_, editedFirstLine);
+        return theCopy();
+    }
+
+    // Whether a member's save into name was refused as one into a cut file
+    // whose copy is copy.
+    bool aSaveIsRefused(const std::string& name, const std::string& copy) const
+    {
+        return asAGroupMember([&] {
+                   return save(name, "new", [&](const fileError& e) {
+                       return e.description() == std::string(fileError::cannotWrite) && e.fileName() == name &&
+                              namesTheCopy(e.systemText(), copy);
+                   });
+               }) == refused;
+    }
+};
+
+// Copies name's content, owner, mode and extended attributes to another
+// name, as `cp -a` does.
+void copyWithItsAttributes(const std::string& name, const std::string& to)
+{
+    writeBytes(to, readBytes(name));
+    const struct stat status = statusOf(name);
+    ASSERT_EQ(::chown(to.c_str(), status.st_uid, status.st_gid), 0);
+    ASSERT_EQ(::chmod(to.c_str(), status.st_mode & 07777), 0);
+    std::string names(65536, '\0');
+    const ssize_t listed = ::listxattr(name.c_str(), names.data(), names.size());
+    ASSERT_GE(listed, 0) << std::strerror(errno);
+    for (std::size_t at = 0; at < static_cast<std::size_t>(listed); at = names.find('\0', at) + 1) {
+        const char* attribute = names.c_str() + at;
+        std::string value(65536, '\0');
+        const ssize_t size = ::getxattr(name.c_str(), attribute, value.data(), value.size());
+        ASSERT_GE(size, 0) << attribute;
+        ASSERT_EQ(::setxattr(to.c_str(), attribute, value.data(), static_cast<std::size_t>(size), 0), 0) << attribute;
+    }
+}
+
+} // namespace
+
+// A mark counted only while the file kept the name it had beside its copy:
+// renamed, moved to another folder or copied there with its attributes, a
+// cut file opened as whole and was saved into, though its copy stood.
+TEST_F(saveMarks, aCutFileStaysCutWhereverItGoesWhileItsCopyStands)
+{
+    struct wayCase {
+        const char* what;
+        const char* to; // in the file's folder
+        std::function<void(const std::string& to)> take;
+    };
+    const wayCase cases[] = {
+        {"renamed in its folder", "renamed.txt", [&](const std::string& to) { fs::rename(name_, to); }},
+        {"moved to another folder", "moved/kb.txt",
+         [&](const std::string& to) {
+             lentFolder("moved");
+             fs::rename(name_, to);
+         }},
+        {"copied with its attributes to another folder", "copied/kb.txt",
+         [&](const std::string& to) {
+             lentFolder("copied");
+             copyWithItsAttributes(name_, to);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string copy = cutTheFile();
+        const std::string to = folder_ / c.to;
+        c.take(to);
+        const std::string mix = readBytes(to);
+        for (const bool merge : {false, true}) {
+            SCOPED_TRACE(merge ? "merged" : "opened");
+            const std::string refusal = refusalToOpen(to, merge);
+            EXPECT_TRUE(namesTheCopy(refusal, copy)) << refusal;
+        }
+        EXPECT_TRUE(aSaveIsRefused(to, copy));
+        EXPECT_EQ(readBytes(to), mix);
+        EXPECT_EQ(readBytes(copy), boxAndCup);
+        EXPECT_EQ(copies().size(), 1u) << "the refused save left a copy of its own";
+        // Without its copy, the mark counts for nothing.
+        fs::remove(copy);
+        EXPECT_EQ(refusalToOpen(to), "");
+        EXPECT_EQ(asAGroupMember([&] { return save(to, boxAndCup); }), saved);
+        EXPECT_EQ(readBytes(to), boxAndCup);
+    }
+}
+
+// A user who may not search the folder that the copy stands in saw no copy
+// there, and read a cut file, through a name of it in a folder open to all,
+// as whole. The file is refused, with why and how to keep it.
+TEST_F(saveMarks, aCutFileWhoseCopyIsOutOfSightIsRefusedAndSaysWhy)
+{
+    const openFolder elsewhere(folder_.path().string() + "-open");
+    const std::string link = elsewhere / "kb.txt";
+    struct sightCase {
+        const char* what;
+        std::string file; // where the save is made
+    };
+    const sightCase cases[] = {
+        {"the copy's folder is closed to others", name_},
+        {"a folder on the way to the copy's is closed to others", folder_ / "team/kb.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startAgain(boxAndCup);
+        if (c.file != name_) {
+            lentFolder("team", 0775);
+            fs::rename(name_, c.file);
+        }
+        ASSERT_EQ(::chmod(c.file.c_str(), 0664), 0);
+        cutSave(c.file, editedFirstLine);
+        std::string copy;
+        for (const auto& entry : fs::directory_iterator(fs::path(c.file).parent_path()))
+            if (entry.path().string().ends_with(".orlun-backup"))
+                copy = fs::canonical(entry.path()).string();
+        ASSERT_FALSE(copy.empty());
+        fs::remove(link);
+        fs::create_hard_link(c.file, link);
+
+        const auto told = toldByAChild([&]() -> std::vector<std::string> {
+            if (!becomeGames())
+                return {"cannot become games"};
+            struct stat status{};
+            if (::stat(copy.c_str(), &status) == 0 || errno != EACCES)
+                return {"games may look for the copy"};
+            return {refusalToOpen(link), refusalToOpen(link, true)};
+        });
+        ASSERT_EQ(told.size(), 2u) << (told.empty() ? "" : told[0]);
+        for (const std::string& refusal : told) {
+            EXPECT_EQ(refusal, fileError::copyOutOfSight(copy, link, EACCES));
+            EXPECT_NE(refusal.find(mark), std::string::npos) << refusal;
+            EXPECT_NE(refusal.find(copy), std::string::npos) << refusal;
+        }
+        // Taking the mark off is the way to keep the file.
+        ASSERT_EQ(::removexattr(c.file.c_str(), mark), 0);
+        const auto after = toldByAChild([&]() -> std::vector<std::string> {
+            if (!becomeGames())
+                return {"cannot become games"};
+            return {refusalToOpen(link)};
+        });
+        EXPECT_EQ(after, std::vector<std::string>{""});
+    }
+}
+
+// Without /proc the saver recorded the copy's folder as it had walked it:
+// nothing for a file named from the working folder, so that a name of the
+// cut file in another folder opened it as whole.
+TEST_F(saveMarks, aSaverWithoutProcRecordsTheCopysWholeFolder)
+{
+    constexpr int noNamespace = 100;
+    startAgain(boxAndCup);
+    const std::string link = lentFolder("elsewhere") + "/kb.txt";
+    fs::create_hard_link(name_, link);
+    const int ended = orlunTest::inChild([&] {
+        if (!mountsOfItsOwn() || ::mount("orlun-test", "/proc", "tmpfs", 0, nullptr) != 0)
+            return noNamespace;
+        if (!group_.becomeAMember() || ::chdir(folder_.path().c_str()) != 0 || ::access("/proc/self", F_OK) == 0)
+            return int(cannotRun);
+        // The test's process, whose memory this child has, may have found
+        // /proc before: that must not make the save name its copy through it.
+        fileSave replacement("kb.txt");
+        replacement.write(editedFirstLine);
+        ::raise(SIGKILL);
+        return 0;
+    });
+    if (ended == noNamespace)
+        GTEST_SKIP() << "no mount namespace of the test's own, or no tmpfs over /proc, here";
+    ASSERT_EQ(ended, -SIGKILL);
+    const std::string copy = theCopy();
+    for (const bool merge : {false, true}) {
+        SCOPED_TRACE(merge ? "merged" : "opened");
+        const std::string refusal = refusalToOpen(link, merge);
+        EXPECT_TRUE(namesTheCopy(refusal, copy)) << refusal;
+        EXPECT_NE(refusal.find(fs::canonical(copy).string()), std::string::npos) << "not named whole: " << refusal;
+    }
+    fs::remove(copy);
+    EXPECT_EQ(refusalToOpen(link), "");
+}
+
+// A mark was read into a buffer of a path's and two names' length: one that
+// records a longer folder did not fit, and the cut file opened as whole.
+// ext4 keeps no attribute that long; tmpfs does, in a mount namespace of
+// the test's own.
+TEST_F(saveMarks, aMarkLongerThanAPathIsReadWhole)
+{
+    const std::string top = folder_ / "deep";
+    fs::create_directory(top);
+    const std::size_t pathAndTwoNames = 2 * 255 + 4096 + 64;
+    const auto told = toldByAChild([&]() -> std::vector<std::string> {
+        if (!mountsOfItsOwn() || ::mount("orlun-test", top.c_str(), "tmpfs", 0, "mode=0770") != 0)
+            return {"skip", std::string("no tmpfs of the test's own: ") + std::strerror(errno)};
+        // Too long for calls that take a path: made a name at a time.
+        int at = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (at < 0 || ::fchown(at, group_.owner(), group_.users()) != 0)
+            return {"cannot lend the mount"};
+        std::string folder = top;
+        const std::string step(250, 'd');
+        while (folder.size() <= pathAndTwoNames + 1000) {
+            if (::mkdirat(at, step.c_str(), 0770) != 0 ||
+                ::fchownat(at, step.c_str(), group_.owner(), group_.users(), 0) != 0 ||
+                ::fchmodat(at, step.c_str(), 0770, 0) != 0)
+                return {std::string("cannot make the folders: ") + std::strerror(errno)};
+            const int next = ::openat(at, step.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(at);
+            if ((at = next) < 0)
+                return {"cannot open the folders"};
+            folder += "/" + step;
+        }
+        const int file = ::openat(at, "kb.txt", O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0660);
+        if (file < 0 || ::write(file, boxAndCup.data(), boxAndCup.size()) != static_cast<ssize_t>(boxAndCup.size()) ||
+            ::fchown(file, group_.owner(), group_.users()) != 0 || ::fchmod(file, 0660) != 0)
+            return {"cannot make the file"};
+        if (::fsetxattr(file, "user.orlun-test", "x", 1, 0) != 0)
+            return {"skip", std::string("tmpfs keeps no user attributes here: ") + std::strerror(errno)};
+        ::fremovexattr(file, "user.orlun-test");
+        const std::string name = folder + "/kb.txt";
+        const int cut = asAGroupMember([&] {
+            fileSave replacement(name);
+            replacement.write(editedFirstLine);
+            ::raise(SIGKILL);
+            return 0;
+        });
+        if (cut != -SIGKILL)
+            return {"the save into the file ended with " + std::to_string(cut)};
+        std::string copy;
+        if (DIR* listing = ::fdopendir(::openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))) {
+            while (const dirent* entry = ::readdir(listing))
+                if (std::string(entry->d_name).ends_with(".orlun-backup"))
+                    copy = entry->d_name;
+            ::closedir(listing);
+        }
+        const ssize_t markSize = ::fgetxattr(file, mark, nullptr, 0);
+        std::vector<std::string> seen = {"",
+                                         folder + "/" + copy,
+                                         std::to_string(markSize),
+                                         refusalToOpen(name),
+                                         refusalToOpen(name, true),
+                                         aSaveIsRefused(name, copy) ? "refused" : "not refused"};
+        ::unlinkat(at, copy.c_str(), 0);
+        seen.push_back(refusalToOpen(name));
+        return seen;
+    });
+    ASSERT_FALSE(told.empty());
+    if (told[0] == "skip")
+        GTEST_SKIP() << told.at(1);
+    ASSERT_EQ(told.size(), 7u) << told[0];
+    const std::string& copy = told[1];
+    ASSERT_GT(std::stoul(told[2]), pathAndTwoNames) << "the mark is too short to show the fault";
+    for (const std::string& refusal : {told[3], told[4]}) {
+        EXPECT_TRUE(namesTheCopy(refusal, copy)) << refusal.substr(0, 200);
+        EXPECT_NE(refusal.find(copy), std::string::npos) << "the copy not named whole";
+    }
+    EXPECT_EQ(told[5], "refused");
+    EXPECT_EQ(told[6], "") << "refused without its copy";
+}
+
+// In a sticky team folder only the copy's owner, the folder's owner and
+// root may remove the copy, but the file's other users were told to remove
+// it, which they could not. They are told who may, and that taking the
+// file's mark off, which they may, keeps the file.
+TEST_F(saveMarks, whoMayNotRemoveTheCopyIsToldWhoMayAndHowToKeepTheFile)
+{
+    struct folderCase {
+        const char* what;
+        mode_t mode;
+    };
+    const folderCase cases[] = {
+        {"sticky", 01770},
+        {"sticky and set-group-ID", 03770},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startAgain(boxAndCup);
+        ASSERT_EQ(::chown(folder_.path().c_str(), 0, group_.users()), 0);
+        ASSERT_EQ(::chmod(folder_.path().c_str(), c.mode), 0);
+        cutSave(name_, editedFirstLine);
+        const std::string copy = theCopy();
+        ASSERT_EQ(statusOf(copy).st_uid, nobody) << "the copy is not the member's";
+
+        // The copy's owner may remove it, and is told to.
+        const std::string toTheMember = toldByAChild([&]() -> std::vector<std::string> {
+            return {group_.becomeAMember() ? refusalToOpen(name_) : "cannot become a member"};
+        }).at(0);
+        EXPECT_TRUE(namesTheCopy(toTheMember, copy)) << toTheMember;
+        EXPECT_NE(toTheMember.find("keep the one you want and remove the copy"), std::string::npos) << toTheMember;
+
+        const auto toTheOwner = toldByAChild([&]() -> std::vector<std::string> {
+            const gid_t users = group_.users();
+            const passwd* owner = ::getpwuid(group_.owner());
+            if (!owner || ::setgroups(1, &users) != 0 || ::setgid(owner->pw_gid) != 0 || ::setuid(owner->pw_uid) != 0)
+                return {"cannot become the file's owner"};
+            std::vector<std::string> seen = {refusalToOpen(name_), refusalToOpen(name_, true)};
+            seen.push_back(::unlink(copy.c_str()) == 0 ? "removed" : std::strerror(errno));
+            seen.push_back(::removexattr(name_.c_str(), mark) == 0 ? "removed" : std::strerror(errno));
+            seen.push_back(refusalToOpen(name_));
+            return seen;
+        });
+        ASSERT_EQ(toTheOwner.size(), 5u) << (toTheOwner.empty() ? "" : toTheOwner[0]);
+        for (const std::string& refusal : {toTheOwner[0], toTheOwner[1]}) {
+            EXPECT_TRUE(namesTheCopy(refusal, copy)) << refusal;
+            EXPECT_EQ(refusal.find("remove the copy ("), std::string::npos) << "told to do what they may not";
+            EXPECT_NE(refusal.find("(nobody)"), std::string::npos) << "the copy's owner not named: " << refusal;
+            EXPECT_NE(refusal.find("(root)"), std::string::npos) << "the folder's owner not named: " << refusal;
+            EXPECT_NE(refusal.find(std::string("setfattr -x ") + mark + " " + name_), std::string::npos)
+                << "not told how to keep the file: " << refusal;
+        }
+        EXPECT_EQ(toTheOwner[2], std::strerror(EPERM)) << "the owner of the file removed the copy";
+        EXPECT_EQ(toTheOwner[3], "removed") << "the owner of the file may not take the mark off";
+        EXPECT_EQ(toTheOwner[4], "") << "the file without its mark is still refused";
+        EXPECT_EQ(readBytes(copy), boxAndCup);
+    }
+}
+
+// A mark counts only for the very copy that its save made: a file put under
+// the copy's name since, or the copy given to another user, does not hold
+// the content from before, and must not hold the file up; wherever the file
+// is reached, beside its copy or moved away from it.
+TEST_F(saveMarks, onlyTheCopyThatTheSaveMadeCounts)
+{
+    struct copyCase {
+        const char* what;
+        std::function<void(const std::string& copy)> change;
+        bool counts;
+    };
+    const copyCase cases[] = {
+        {"the copy untouched", [](const std::string&) {}, true},
+        {"a new file of the copy's owner under its name",
+         [](const std::string& copy) {
+             // Made before the copy goes, so that it cannot get its inode.
+             const std::string other = copy + ".new";
+             const struct stat status = statusOf(copy);
+             writeBytes(other, readBytes(copy));
+             ASSERT_EQ(::chown(other.c_str(), status.st_uid, status.st_gid), 0);
+             ASSERT_EQ(::chmod(other.c_str(), status.st_mode & 07777), 0);
+             fs::rename(other, copy);
+             ASSERT_NE(statusOf(copy).st_ino, status.st_ino);
+         },
+         false},
+        {"the copy given to another user",
+         [](const std::string& copy) { ASSERT_EQ(::chown(copy.c_str(), games, static_cast<gid_t>(-1)), 0); }, false},
+    };
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "moved to another folder" : "beside its copy");
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::string copy = cutTheFile();
+            c.change(copy);
+            std::string reached = name_;
+            if (moved) {
+                reached = lentFolder("moved") + "/kb.txt";
+                fs::rename(name_, reached);
+            }
+            const std::string refusal = refusalToOpen(reached);
+            if (c.counts) {
+                EXPECT_TRUE(namesTheCopy(refusal, copy)) << refusal;
+                EXPECT_TRUE(aSaveIsRefused(reached, copy));
+            } else {
+                EXPECT_EQ(refusal, "");
+                EXPECT_EQ(asAGroupMember([&] { return save(reached, boxAndCup); }), saved);
+                EXPECT_EQ(readBytes(reached), boxAndCup);
+            }
+        }
+    }
+}
