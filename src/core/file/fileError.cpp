@@ -21,7 +21,7 @@ std::string removingTheMark(const std::string& file)
 std::string fileError::cannotLock(int systemError)
 {
     return std::string("A new file of this user's could not keep the file's owner, group or attributes, and a save "
-                       "into the file itself must lock the file, which this file system does not allow (") +
+                       "into the file itself must lock the file, and the lock could not be taken (") +
            std::strerror(systemError) + "): save it under another name";
 }
 

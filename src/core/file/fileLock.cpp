@@ -29,13 +29,6 @@ bool ours(const struct flock& lock)
     return lock.l_start == saving && (lock.l_len == 1 || lock.l_len == 2);
 }
 
-// What the file system answers where it keeps no locks, or none of the open
-// file's own: a missing lock service, a kernel or file system without them.
-bool unsupported(int reason)
-{
-    return reason == ENOLCK || reason == EINVAL || reason == EOPNOTSUPP || reason == ENOSYS;
-}
-
 // Locks of the open file description rather than of the process: another
 // descriptor of the same file closed in this process does not drop them, and
 // two of them conflict even within one process.
@@ -47,10 +40,10 @@ fileLock::outcome take(const descriptor& file, short type, off_t start, off_t le
         if (::fcntl(file.get(), F_OFD_SETLK, &lock) == 0)
             return fileLock::outcome::taken;
         if (errno != EAGAIN && errno != EACCES)
-            return unsupported(errno) ? fileLock::outcome::unsupported : fileLock::outcome::failed;
+            return fileLock::outcome::unavailable;
         lock = range(type, start, length);
         if (::fcntl(file.get(), F_OFD_GETLK, &lock) != 0)
-            return unsupported(errno) ? fileLock::outcome::unsupported : fileLock::outcome::failed;
+            return fileLock::outcome::unavailable;
         if (lock.l_type != F_UNLCK)
             return ours(lock) ? fileLock::outcome::heldByASave : fileLock::outcome::heldByAnotherProgram;
     }

@@ -16,8 +16,10 @@ public:
         taken,
         heldByASave,          // a save of ours holds it
         heldByAnotherProgram, // another program's lock covers it
-        unsupported,          // no one can take a lock here: the file system keeps none
-        failed,               // errno tells why
+        // Not to be taken here, by anyone: errno tells why (ENOLCK where the
+        // lock service is missing, EINVAL or EOPNOTSUPP where the file system
+        // keeps no such locks, ...).
+        unavailable,
     };
 
     // The lock of any save of the file: one save of a file at a time. Needs a
@@ -32,9 +34,9 @@ public:
     // program's lock does not count.
     static bool savedInPlace(const descriptor& file);
 
-    // Whether a save whose lock came out so may go on: where no one can take
-    // a lock, no one can take it from under the save either.
-    static bool guards(outcome o) { return o == outcome::taken || o == outcome::unsupported; }
+    // Whether someone else holds it. Where the lock cannot be taken at all,
+    // no one else can take it either.
+    static bool held(outcome o) { return o == outcome::heldByASave || o == outcome::heldByAnotherProgram; }
 };
 
 } // namespace orlun

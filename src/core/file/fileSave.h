@@ -28,6 +28,9 @@ public:
     // made, or, for a save into the file, when the file is locked or was cut
     // by an unfinished save.
     explicit fileSave(std::string target, temporary kind = temporary::unnamedWherePossible);
+    // The saves hold on to its path and file.
+    fileSave(const fileSave&) = delete;
+    fileSave& operator=(const fileSave&) = delete;
 
     void write(std::string_view bytes);
     void commit();

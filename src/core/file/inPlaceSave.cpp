@@ -74,8 +74,7 @@ void inPlaceSave::lock() const
                                 fileError::saving);
             std::this_thread::sleep_for(50ms);
             break;
-        case fileLock::outcome::unsupported:
-        case fileLock::outcome::failed:
+        case fileLock::outcome::unavailable:
             throw fileError(fileError::cannotWrite, target_, fileError::cannotLock(errno).c_str(), fileError::saving);
         }
     }

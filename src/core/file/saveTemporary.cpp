@@ -102,17 +102,10 @@ saveTemporary::saveTemporary(const checkedPath& path, kind k, mode_t mode, const
         if (!file)
             return false;
         // The saver's lock is exclusive, so that a remover's shared one fails
-        // while the save runs.
-        const fileLock::outcome lock = fileLock::takeForASave(file);
-        if (lock == fileLock::outcome::failed) {
-            const int reason = errno;
-            ::unlinkat(folder_.get(), name.c_str(), 0);
-            errno = reason;
-            return false;
-        }
-        // A remover may have taken it between its creation and the lock; the
-        // remover then removes it.
-        if (!fileLock::guards(lock) || !stillNamed(folder_, file, name)) {
+        // while the save runs; a remover removes only what it has locked.
+        // Held, it was taken by a remover between its creation and the lock,
+        // and the remover removes it.
+        if (fileLock::held(fileLock::takeForASave(file)) || !stillNamed(folder_, file, name)) {
             errno = EEXIST;
             return false;
         }
