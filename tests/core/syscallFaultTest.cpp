@@ -32,6 +32,20 @@ using orlunTest::killAtCall;
 
 namespace {
 
+// Makes each of calls in turn, and reports its errno to fd, 0 where it
+// succeeded; false where the report could not be written.
+template <class Calls>
+bool reportEach(int fd, const Calls& calls)
+{
+    for (const auto& call : calls) {
+        errno = 0;
+        const int error = call() == -1 ? errno : 0;
+        if (::write(fd, &error, sizeof error) != sizeof error)
+            return false;
+    }
+    return true;
+}
+
 // errno of each call the child makes, in order, as far as it came.
 std::vector<int> readReport(int fd)
 {
@@ -88,13 +102,7 @@ TEST(syscallFault, onlyTheChosenCallFailsOrKills)
                 return cannotFilter;
             const std::function<int()> calls[] = {[&] { return ::fsync(fd); }, [&] { return ::fdatasync(fd); },
                                                   [&] { return ::fchmod(fd, 0600); }};
-            for (const auto& call : calls) {
-                errno = 0;
-                const int error = call() == 0 ? 0 : errno;
-                if (::write(report[1], &error, sizeof error) != sizeof error)
-                    return unreported;
-            }
-            return 0;
+            return reportEach(report[1], calls) ? 0 : unreported;
         });
         ::close(report[1]);
         const auto results = readReport(report[0]);
@@ -185,13 +193,7 @@ TEST(syscallFault, anArgumentNarrowsTheFailureToTheCallsThatPassIt)
                 [&] { return ::fsync(fd); },
                 [&] { return ::fsync(otherFd); },
             };
-            for (const auto& call : calls) {
-                errno = 0;
-                const int error = call() == -1 ? errno : 0;
-                if (::write(report[1], &error, sizeof error) != sizeof error)
-                    return unreported;
-            }
-            return 0;
+            return reportEach(report[1], calls) ? 0 : unreported;
         });
         ::close(report[1]);
         const auto results = readReport(report[0]);
@@ -323,15 +325,7 @@ TEST(syscallFault, aHookedCallWaitsForTheAnswer)
                 [&] { return ::fsync(fd); },
                 [&] { return ::fsync(fd); },
             };
-            const auto makeCalls = [&] {
-                for (const auto& call : calls) {
-                    errno = 0;
-                    const int error = call() == 0 ? 0 : errno;
-                    if (::write(report[1], &error, sizeof error) != sizeof error)
-                        return unreported;
-                }
-                return 0;
-            };
+            const auto makeCalls = [&] { return reportEach(report[1], calls) ? 0 : unreported; };
             if (!c.laterThread)
                 return makeCalls();
             int threadEnded = unreported;
