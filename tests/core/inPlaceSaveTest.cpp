@@ -332,10 +332,7 @@ TEST_F(saveInPlace, aNameBesideTheFileWithoutItsMarkBlocksNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto& entry : folder_.names())
-            fs::remove(folder_ / entry);
-        writeBytes(name_, boxAndCup);
-        ASSERT_TRUE(group_.give(name_));
+        startAgain(boxAndCup);
         ASSERT_EQ(::chmod(folder_.path().c_str(), 01777), 0);
         c.leave();
         const auto beside = folder_.names();
@@ -368,13 +365,10 @@ TEST_F(saveInPlace, savesIntoOneFileNeverOverlap)
     };
     auto held = heldSave();
     ASSERT_TRUE(held->paused());
-    const auto beingSaved = [&](const char* description) {
-        return [=, this](const fileError& e) {
-            return e.description() == std::string(description) && e.fileName() == name_ &&
-                   e.systemText() == fileError::beingSaved;
-        };
-    };
-    EXPECT_EQ(asAGroupMember([&] { return save(name_, "second", beingSaved(fileError::cannotWrite)); }), refused);
+    EXPECT_EQ(asAGroupMember([&] {
+                  return save(name_, "second", isError(fileError::cannotWrite, name_, fileError::beingSaved));
+              }),
+              refused);
     EXPECT_EQ(refusalToOpen(name_), fileError::beingSaved);
     EXPECT_EQ(held->resume(), saved);
     expectTheFileAsBefore(first);
@@ -410,10 +404,7 @@ TEST_F(saveInPlace, aFileThatCannotBeMarkedIsNotSavedInto)
     const int ended = asAGroupMember([&] {
         if (!orlunTest::failCall(SYS_fgetxattr, ENOTSUP) || !orlunTest::failCall(SYS_fsetxattr, ENOTSUP))
             return int(cannotRun);
-        return save(name_, "new", [&](const fileError& e) {
-            return e.description() == std::string(fileError::cannotWrite) && e.fileName() == name_ &&
-                   e.systemText() == fileError::cannotMark;
-        });
+        return save(name_, "new", isError(fileError::cannotWrite, name_, fileError::cannotMark));
     });
     EXPECT_EQ(ended, refused);
     expectTheFileAsBefore(old_);
@@ -591,7 +582,7 @@ namespace {
 bool gamesMayRead(const std::string& name)
 {
     return orlunTest::inChild([&] {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(60) != 0 || ::setuid(games) != 0)
+        if (!becomeGames())
             return 2;
         const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
         return fd >= 0 ? 1 : 0;
@@ -612,10 +603,7 @@ TEST_F(saveInPlace, theCopyIsNeverOpenToSomeoneTheFilesListDenies)
     ASSERT_EQ(::chmod(folder_.path().c_str(), 0771), 0) << "others may search the folder";
     for (const long call : {SYS_fchown, SYS_fsetxattr, SYS_fchmod}) {
         SCOPED_TRACE(call);
-        for (const auto& entry : folder_.names())
-            fs::remove(folder_ / entry);
-        writeBytes(name_, old_);
-        ASSERT_TRUE(group_.give(name_));
+        startAgain(old_);
         if (::setxattr(name_.c_str(), "system.posix_acl_access", gamesDenied.data(), gamesDenied.size(), 0) != 0)
             GTEST_SKIP() << "no access control lists here: " << std::strerror(errno);
         ASSERT_FALSE(gamesMayRead(name_));
@@ -646,10 +634,7 @@ TEST_F(saveInPlace, aFileWithNoRoomForTheMarkIsNotSavedIntoAndSaysWhy)
     for (const roomCase& c : {roomCase{"the file's attributes fill their room", true},
                               roomCase{"the file system says it is full", false}}) {
         SCOPED_TRACE(c.what);
-        for (const auto& entry : folder_.names())
-            fs::remove(folder_ / entry);
-        writeBytes(name_, old_);
-        ASSERT_TRUE(group_.give(name_));
+        startAgain(old_);
         if (c.filled) {
             // Smaller and smaller values, until not even a short one fits.
             int count = 0;
@@ -666,10 +651,7 @@ TEST_F(saveInPlace, aFileWithNoRoomForTheMarkIsNotSavedIntoAndSaysWhy)
         const int ended = asAGroupMember([&] {
             if (!c.filled && !orlunTest::failCall(SYS_fsetxattr, ENOSPC))
                 return int(cannotRun);
-            return save(name_, "new", [&](const fileError& e) {
-                return e.description() == std::string(fileError::cannotWrite) && e.fileName() == name_ &&
-                       e.systemText() == fileError::noRoomForMark;
-            });
+            return save(name_, "new", isError(fileError::cannotWrite, name_, fileError::noRoomForMark));
         });
         EXPECT_EQ(ended, refused);
         expectTheFileAsBefore(old_);

@@ -17,7 +17,9 @@
 #include "fileSave.h"
 #include "saveTesting.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <sys/xattr.h>
 
 namespace inPlaceSaving {
@@ -28,6 +30,14 @@ using namespace saveTesting;
 
 inline constexpr const char* mark = "user.orlun.unfinished-save";
 inline constexpr uid_t games = 5;
+
+// Makes this process games, a user outside the group of the file and its
+// folder; for a child process.
+inline bool becomeGames()
+{
+    const passwd* user = ::getpwuid(games);
+    return user && ::setgroups(0, nullptr) == 0 && ::setgid(user->pw_gid) == 0 && ::setuid(games) == 0;
+}
 
 inline const std::string boxAndCup = "frame(\"box\", [s(f(\"color\", \"red\"), 0.9, native)]).\n"
                                      "frame(\"cup\", [s(f(\"color\", \"tan\"), 0.9, native)]).\n";
@@ -71,6 +81,15 @@ protected:
         ASSERT_EQ(ended, -SIGKILL);
     }
 
+    // The file alone in its folder again, as lent, holding content.
+    void startAgain(const std::string& content) const
+    {
+        for (const auto& entry : folder_.names())
+            fs::remove_all(folder_ / entry);
+        writeBytes(name_, content);
+        ASSERT_TRUE(group_.give(name_));
+    }
+
     void expectTheFileAsBefore(const std::string& content) const
     {
         const struct stat status = statusOf(name_);
@@ -80,7 +99,8 @@ protected:
         EXPECT_EQ(readBytes(name_), content);
     }
 
-    bool marked() const { return ::getxattr(name_.c_str(), mark, nullptr, 0) >= 0; }
+    static bool marked(const std::string& name) { return ::getxattr(name.c_str(), mark, nullptr, 0) >= 0; }
+    bool marked() const { return marked(name_); }
 
     // The names of the copies in the folder.
     std::vector<std::string> copies() const

@@ -52,25 +52,14 @@ protected:
 
     static const char* nameOf(saver s) { return s == member ? "the member" : s == owner ? "the owner" : "root"; }
 
-    void SetUp() override
-    {
-        groupFile::SetUp();
-        if (IsSkipped())
-            return;
-        const passwd* daemon = ::getpwuid(group_.owner());
-        ASSERT_NE(daemon, nullptr);
-        ownersGroup_ = daemon->pw_gid;
-    }
-
     // Makes this process s; for a child process.
     bool become(saver s) const
     {
-        const gid_t users = group_.users();
         switch (s) {
         case member:
             return group_.becomeAMember();
         case owner:
-            return ::setgroups(1, &users) == 0 && ::setgid(ownersGroup_) == 0 && ::setuid(group_.owner()) == 0;
+            return group_.becomeTheOwner();
         case root:
             return true;
         }
@@ -86,10 +75,7 @@ protected:
     // A refusal to save this file, for reason.
     std::function<bool(const fileError&)> refusedFor(const std::string& reason) const
     {
-        return [=, this](const fileError& e) {
-            return e.description() == std::string(fileError::cannotWrite) && e.fileName() == name_ &&
-                   e.systemText() == reason;
-        };
+        return isError(fileError::cannotWrite, name_, reason);
     }
 
     // A save of content by s, held after the first half of it is written
@@ -131,17 +117,6 @@ protected:
         };
     }
 
-    void startAgain()
-    {
-        for (const auto& entry : folder_.names())
-            fs::remove(folder_ / entry);
-        writeBytes(name_, old_);
-        ASSERT_TRUE(group_.give(name_));
-    }
-
-    static bool markedAt(const std::string& name) { return ::getxattr(name.c_str(), mark, nullptr, 0) >= 0; }
-
-    gid_t ownersGroup_ = 0;
     const std::string second_ = "a second save's content";
     const std::string others_ = "what another program put there";
 };
@@ -194,7 +169,7 @@ TEST_F(saveLocks, aSaveThatReplacesTheFileRefusesOneIntoIt)
 {
     for (const saver s : {owner, root}) {
         SCOPED_TRACE(nameOf(s));
-        startAgain();
+        startAgain(old_);
         const ino_t inode = statusOf(name_).st_ino;
         auto held = heldSave(s, boxAndCup);
         ASSERT_TRUE(held->paused());
@@ -238,7 +213,7 @@ TEST_F(saveLocks, aSaveIntoAFileReplacedMeanwhileIsNotReportedSaved)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        startAgain();
+        startAgain(old_);
         auto held = heldSave(member, boxAndCup, refusedFor(fileError::replacedWhileSaved));
         ASSERT_TRUE(held->paused());
         ASSERT_TRUE(c.act());
@@ -246,7 +221,7 @@ TEST_F(saveLocks, aSaveIntoAFileReplacedMeanwhileIsNotReportedSaved)
         EXPECT_EQ(folder_.names(), c.left) << "a copy or temporary is left";
         if (!c.holder.empty()) {
             EXPECT_EQ(readBytes(c.holder), c.content);
-            EXPECT_FALSE(markedAt(c.holder));
+            EXPECT_FALSE(marked(c.holder));
         }
     }
 }
@@ -296,7 +271,7 @@ TEST_F(saveLocks, anotherProgramsLockIsNotTakenForASave)
 {
     for (const auto& c : otherLocks) {
         SCOPED_TRACE(c.what);
-        startAgain();
+        startAgain(old_);
         pausedChild holding(lockHolder(c.command, c.type));
         ASSERT_TRUE(holding.paused());
         EXPECT_EQ(asAGroupMember([&] {
@@ -320,7 +295,7 @@ TEST_F(saveLocks, aSaveIntoTheFileWaitsForAProgramThatLetsGo)
     using namespace std::chrono_literals;
     for (const auto& c : otherLocks) {
         SCOPED_TRACE(c.what);
-        startAgain();
+        startAgain(old_);
         pausedChild holding(lockHolder(c.command, c.type));
         ASSERT_TRUE(holding.paused());
         auto lettingGo = std::async(std::launch::async, [&] {
@@ -348,7 +323,7 @@ TEST_F(saveLocks, aFileThatCannotBeLockedIsNotSavedInto)
             for (const auto k : {fileSave::temporary::unnamedWherePossible, fileSave::temporary::named}) {
                 SCOPED_TRACE(std::string(nameOf(s)) + ", " + std::strerror(error) +
                              (k == fileSave::temporary::named ? ", named" : ""));
-                startAgain();
+                startAgain(old_);
                 const int ended = as(s, [&] {
                     if (!orlunTest::failCall(SYS_fcntl, error, 1, F_OFD_SETLK))
                         return cannotFilter;

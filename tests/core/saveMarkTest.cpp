@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "attributeTesting.h"
 #include "childProcess.h"
 #include "factFileTesting.h"
 #include "fileError.h"
@@ -66,13 +67,6 @@ std::vector<std::string> toldByAChild(const std::function<std::vector<std::strin
     return texts;
 }
 
-// Makes this process a user outside the group of the file and its folder.
-bool becomeGames()
-{
-    const passwd* user = ::getpwuid(games);
-    return user && ::setgroups(0, nullptr) == 0 && ::setgid(user->pw_gid) == 0 && ::setuid(games) == 0;
-}
-
 // Gives this process a mount namespace of its own, whose mounts the test's
 // process does not see.
 bool mountsOfItsOwn()
@@ -106,12 +100,9 @@ protected:
     // The file alone in its folder again, holding content, and the folder as lent.
     void startAgain(const std::string& content)
     {
-        for (const auto& entry : folder_.names())
-            fs::remove_all(folder_ / entry);
         ASSERT_EQ(::chown(folder_.path().c_str(), group_.owner(), group_.users()), 0);
         ASSERT_EQ(::chmod(folder_.path().c_str(), 0770), 0);
-        writeBytes(name_, content);
-        ASSERT_TRUE(group_.give(name_));
+        groupFile::startAgain(content);
     }
 
     // A folder in the file's folder, lent as that one is, with mode.
@@ -154,16 +145,8 @@ void copyWithItsAttributes(const std::string& name, const std::string& to)
     const struct stat status = statusOf(name);
     ASSERT_EQ(::chown(to.c_str(), status.st_uid, status.st_gid), 0);
     ASSERT_EQ(::chmod(to.c_str(), status.st_mode & 07777), 0);
-    std::string names(65536, '\0');
-    const ssize_t listed = ::listxattr(name.c_str(), names.data(), names.size());
-    ASSERT_GE(listed, 0) << std::strerror(errno);
-    for (std::size_t at = 0; at < static_cast<std::size_t>(listed); at = names.find('\0', at) + 1) {
-        const char* attribute = names.c_str() + at;
-        std::string value(65536, '\0');
-        const ssize_t size = ::getxattr(name.c_str(), attribute, value.data(), value.size());
-        ASSERT_GE(size, 0) << attribute;
-        ASSERT_EQ(::setxattr(to.c_str(), attribute, value.data(), static_cast<std::size_t>(size), 0), 0) << attribute;
-    }
+    for (const auto& [attribute, value] : attributeTesting::extendedAttributesOf(name))
+        ASSERT_EQ(::setxattr(to.c_str(), attribute.c_str(), value.data(), value.size(), 0), 0) << attribute;
 }
 
 } // namespace
@@ -414,9 +397,7 @@ TEST_F(saveMarks, whoMayNotRemoveTheCopyIsToldWhoMayAndHowToKeepTheFile)
         EXPECT_NE(toTheMember.find("keep the one you want and remove the copy"), std::string::npos) << toTheMember;
 
         const auto toTheOwner = toldByAChild([&]() -> std::vector<std::string> {
-            const gid_t users = group_.users();
-            const passwd* owner = ::getpwuid(group_.owner());
-            if (!owner || ::setgroups(1, &users) != 0 || ::setgid(owner->pw_gid) != 0 || ::setuid(owner->pw_uid) != 0)
+            if (!group_.becomeTheOwner())
                 return {"cannot become the file's owner"};
             std::vector<std::string> seen = {refusalToOpen(name_), refusalToOpen(name_, true)};
             seen.push_back(::unlink(copy.c_str()) == 0 ? "removed" : std::strerror(errno));

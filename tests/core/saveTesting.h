@@ -67,6 +67,15 @@ inline std::function<bool(const orlun::fileError&)> isError(const char* descript
     };
 }
 
+// A refusal for a reason of the system's own, told by its text.
+inline std::function<bool(const orlun::fileError&)> isError(const char* description, const std::string& name,
+                                                            const std::string& reason)
+{
+    return [=](const orlun::fileError& e) {
+        return e.description() == std::string(description) && e.fileName() == name && e.systemText() == reason;
+    };
+}
+
 // A file and its folder that another user owns and the group "users" may
 // write, and a member of that group who is neither the owner nor root: the
 // member saves into the file itself, since a new file could not be given
@@ -84,6 +93,7 @@ public:
             return "no group users or user daemon here";
         users_ = users->gr_gid;
         owner_ = daemon->pw_uid;
+        ownersGroup_ = daemon->pw_gid;
         if (::chown(folder.c_str(), owner_, users_) != 0 || ::chmod(folder.c_str(), 0770) != 0 || !give(name))
             return "cannot lend the file";
         return {};
@@ -101,6 +111,12 @@ public:
         return ::setgroups(1, &users_) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0;
     }
 
+    // Makes this process the file's owner, in the group too; for a child process.
+    bool becomeTheOwner() const
+    {
+        return ::setgroups(1, &users_) == 0 && ::setgid(ownersGroup_) == 0 && ::setuid(owner_) == 0;
+    }
+
     // Runs body in a child process as the member.
     int asAGroupMember(const std::function<int()>& body) const
     {
@@ -113,6 +129,7 @@ public:
 private:
     gid_t users_ = 0;
     uid_t owner_ = 0;
+    gid_t ownersGroup_ = 0;
 };
 
 inline struct stat statusOf(const std::string& name)

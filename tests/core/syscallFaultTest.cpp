@@ -46,13 +46,23 @@ bool reportEach(int fd, const Calls& calls)
     return true;
 }
 
-// errno of each call the child makes, in order, as far as it came.
-std::vector<int> readReport(int fd)
+// errno of each call the child made, in order, as far as it came, from the
+// pipe report; both its ends are closed.
+std::vector<int> readReport(const int (&report)[2])
 {
+    ::close(report[1]);
     std::vector<int> results;
-    for (int error = 0; ::read(fd, &error, sizeof error) == sizeof error;)
+    for (int error = 0; ::read(report[0], &error, sizeof error) == sizeof error;)
         results.push_back(error);
+    ::close(report[0]);
     return results;
+}
+
+mode_t modeOf(int fd)
+{
+    struct stat status{};
+    EXPECT_EQ(::fstat(fd, &status), 0);
+    return status.st_mode & 0777;
 }
 
 } // namespace
@@ -104,15 +114,11 @@ TEST(syscallFault, onlyTheChosenCallFailsOrKills)
                                                   [&] { return ::fchmod(fd, 0600); }};
             return reportEach(report[1], calls) ? 0 : unreported;
         });
-        ::close(report[1]);
-        const auto results = readReport(report[0]);
-        ::close(report[0]);
+        const auto results = readReport(report);
 
         EXPECT_EQ(ended, c.ended);
         EXPECT_EQ(results, c.results);
-        struct stat status{};
-        ASSERT_EQ(::fstat(fd, &status), 0);
-        EXPECT_EQ(status.st_mode & 0777, c.chmodded ? 0600u : 0644u) << "a killing call must not be made";
+        EXPECT_EQ(modeOf(fd), c.chmodded ? 0600u : 0644u) << "a killing call must not be made";
     }
 }
 
@@ -195,9 +201,7 @@ TEST(syscallFault, anArgumentNarrowsTheFailureToTheCallsThatPassIt)
             };
             return reportEach(report[1], calls) ? 0 : unreported;
         });
-        ::close(report[1]);
-        const auto results = readReport(report[0]);
-        ::close(report[0]);
+        const auto results = readReport(report);
 
         EXPECT_EQ(ended, 0);
         EXPECT_EQ(results, c.results);
@@ -332,15 +336,11 @@ TEST(syscallFault, aHookedCallWaitsForTheAnswer)
             std::thread([&] { threadEnded = makeCalls(); }).join();
             return threadEnded;
         });
-        ::close(report[1]);
-        const auto results = readReport(report[0]);
-        ::close(report[0]);
+        const auto results = readReport(report);
 
         EXPECT_EQ(ended, c.ended);
         EXPECT_EQ(results, c.results);
-        struct stat status{};
-        ASSERT_EQ(::fstat(fd, &status), 0);
-        EXPECT_EQ(status.st_mode & 0777, c.chmodded ? 0600u : 0644u) << "a failed call must not be made";
+        EXPECT_EQ(modeOf(fd), c.chmodded ? 0600u : 0644u) << "a failed call must not be made";
         ::close(fd);
         ::close(folder);
     }
