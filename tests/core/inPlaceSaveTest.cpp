@@ -511,29 +511,6 @@ TEST_F(saveInPlace, aFileNamedNearTheLengthLimitIsSavedInPlace)
     }
 }
 
-namespace {
-
-// Makes this process root of a user namespace of its own that maps only its
-// own user and group, as `unshare -r` does: a member saving there may give a
-// new file to no one but itself, whatever its capabilities say.
-bool enterAUserNamespace()
-{
-    const auto put = [](const char* file, const std::string& text) {
-        const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
-        const bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-        if (fd >= 0)
-            ::close(fd);
-        return written;
-    };
-    const std::string user = std::to_string(::geteuid()), group = std::to_string(::getegid());
-    // Changing user made the process's /proc files root's.
-    return ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0) == 0 && ::unshare(CLONE_NEWUSER) == 0 &&
-           put("/proc/self/setgroups", "deny") && put("/proc/self/uid_map", "0 " + user + " 1") &&
-           put("/proc/self/gid_map", "0 " + group + " 1");
-}
-
-} // namespace
-
 // Whether a new file could keep the owner was judged from the saver's
 // capabilities alone. Where the kernel refused the owner all the same (a
 // member mapped to root in a user namespace that does not map the owner;
@@ -542,17 +519,20 @@ bool enterAUserNamespace()
 // into the file itself before. Now the refusal itself sends the save there.
 TEST_F(saveInPlace, aSaveWhoseNewFileIsRefusedTheOwnerGoesIntoTheFile)
 {
-    constexpr int noNamespace = 100;
+    constexpr int unavailable = 100;
     struct refusalCase {
         const char* what;
         bool member;
         std::function<bool()> refuse;
+        const char* unavailableHere;
     };
     const refusalCase cases[] = {
-        {"a member mapped to root in a user namespace", true, enterAUserNamespace},
+        {"a member mapped to root in a user namespace", true, enterAUserNamespace,
+         "no user namespace may be made here"},
         {"root, whom the file's server refuses the owner", false,
-         [] { return orlunTest::failCall(SYS_fchown, EPERM); }},
+         [] { return orlunTest::failCall(SYS_fchown, EPERM); }, "no seccomp filter may be installed here"},
     };
+    skippedCases skipped;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         writeBytes(name_, old_);
@@ -560,20 +540,24 @@ TEST_F(saveInPlace, aSaveWhoseNewFileIsRefusedTheOwnerGoesIntoTheFile)
         const ino_t inode = statusOf(name_).st_ino;
         const auto body = [&] {
             if (!c.refuse())
-                return noNamespace;
+                return unavailable;
             if (c.member && ::geteuid() != 0)
                 return int(cannotRun);
             return save(name_, boxAndCup);
         };
         const int ended = c.member ? asAGroupMember(body) : orlunTest::inChild(body);
-        if (ended == noNamespace)
-            GTEST_SKIP() << "no user namespace or seccomp filter may be made here";
+        if (ended == unavailable) {
+            skipped.add(c.what, c.unavailableHere);
+            continue;
+        }
         EXPECT_EQ(ended, saved);
         expectTheFileAsBefore(boxAndCup);
         EXPECT_EQ(statusOf(name_).st_ino, inode) << "not saved into the file itself";
         EXPECT_FALSE(marked());
         EXPECT_EQ(folder_.names(), std::vector<std::string>{"kb.txt"});
     }
+    if (skipped.any())
+        GTEST_SKIP() << skipped.why();
 }
 
 namespace {

@@ -17,7 +17,10 @@
 #include "fileSave.h"
 #include "saveTesting.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sched.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <sys/xattr.h>
@@ -37,6 +40,26 @@ inline bool becomeGames()
 {
     const passwd* user = ::getpwuid(games);
     return user && ::setgroups(0, nullptr) == 0 && ::setgid(user->pw_gid) == 0 && ::setuid(games) == 0;
+}
+
+// Makes this process root of a user namespace of its own that maps only its
+// own user and group, as `unshare -r` does: a member saving there may give a
+// new file to no one but itself, whatever its capabilities say. It must have
+// one thread only.
+inline bool enterAUserNamespace()
+{
+    const auto put = [](const char* file, const std::string& text) {
+        const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
+        const bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        if (fd >= 0)
+            ::close(fd);
+        return written;
+    };
+    const std::string user = std::to_string(::geteuid()), group = std::to_string(::getegid());
+    // Changing user made the process's /proc files root's.
+    return ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0) == 0 && ::unshare(CLONE_NEWUSER) == 0 &&
+           put("/proc/self/setgroups", "deny") && put("/proc/self/uid_map", "0 " + user + " 1") &&
+           put("/proc/self/gid_map", "0 " + group + " 1");
 }
 
 inline const std::string boxAndCup = "frame(\"box\", [s(f(\"color\", \"red\"), 0.9, native)]).\n"

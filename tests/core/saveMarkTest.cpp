@@ -18,6 +18,7 @@
 #include "fileSave.h"
 #include "inPlaceSaving.h"
 #include "saveTesting.h"
+#include "syscallFault.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -27,6 +28,7 @@
 #include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -422,9 +424,10 @@ TEST_F(saveMarks, whoMayNotRemoveTheCopyIsToldWhoMayAndHowToKeepTheFile)
 }
 
 // A mark counts only for the very copy that its save made: a file put under
-// the copy's name since, or the copy given to another user, does not hold
-// the content from before, and must not hold the file up; wherever the file
-// is reached, beside its copy or moved away from it.
+// the copy's name since does not hold the content from before, and must not
+// hold the file up; wherever the file is reached, beside its copy or moved
+// away from it. The copy given to another user still holds it: an owner's
+// number tells nothing across user namespaces, so the owner does not count.
 TEST_F(saveMarks, onlyTheCopyThatTheSaveMadeCounts)
 {
     struct copyCase {
@@ -447,7 +450,7 @@ TEST_F(saveMarks, onlyTheCopyThatTheSaveMadeCounts)
          },
          false},
         {"the copy given to another user",
-         [](const std::string& copy) { ASSERT_EQ(::chown(copy.c_str(), games, static_cast<gid_t>(-1)), 0); }, false},
+         [](const std::string& copy) { ASSERT_EQ(::chown(copy.c_str(), games, static_cast<gid_t>(-1)), 0); }, true},
     };
     for (const bool moved : {false, true}) {
         SCOPED_TRACE(moved ? "moved to another folder" : "beside its copy");
@@ -471,4 +474,90 @@ TEST_F(saveMarks, onlyTheCopyThatTheSaveMadeCounts)
             }
         }
     }
+}
+
+namespace {
+
+// Ends this process at the first flush of a file that carries the mark: a
+// save killed there leaves the file marked, its copy made, and the rest of
+// the save undone. For a child process that has one thread only.
+bool killedOnceTheFileIsMarked()
+{
+    return orlunTest::hookCalls({SYS_fsync, SYS_fdatasync}, [](const seccomp_data& call) {
+        if (::fgetxattr(static_cast<int>(call.args[0]), mark, nullptr, 0) >= 0)
+            ::kill(::getpid(), SIGKILL);
+        return 0;
+    });
+}
+
+} // namespace
+
+// The mark recorded the copy's owner as the saver saw it, and counted only
+// where the one who opened the file saw the same number; but in a user
+// namespace (a rootless container, `unshare -r`) the saver is root, and
+// outside it the user it is. A file cut on one side opened on the other as
+// whole, and was saved into there.
+TEST_F(saveMarks, aCutFileIsRefusedFromEveryUserNamespace)
+{
+    constexpr int unavailable = 100;
+    skippedCases skipped;
+    for (const bool cutInside : {true, false}) {
+        SCOPED_TRACE(cutInside ? "cut inside a user namespace, opened outside" : "cut outside, opened inside");
+        startAgain(boxAndCup);
+        const int cut = asAGroupMember([&] {
+            if (cutInside && !enterAUserNamespace())
+                return unavailable;
+            if (!killedOnceTheFileIsMarked())
+                return int(cannotRun);
+            // Inside, the new file cannot be given the owner, and the save
+            // goes into the file at its commit.
+            return save(name_, editedFirstLine);
+        });
+        if (cut == unavailable) {
+            skipped.add(cutInside ? "cut inside" : "cut outside", "no user namespace may be made here");
+            continue;
+        }
+        ASSERT_EQ(cut, -SIGKILL);
+        ASSERT_TRUE(marked());
+        const std::string copy = theCopy();
+        const auto told = toldByAChild([&]() -> std::vector<std::string> {
+            std::vector<std::string> seen;
+            if (cutInside) {
+                for (const bool owner : {false, true}) {
+                    const int opened = orlunTest::inChild([&] {
+                        if (!(owner ? group_.becomeTheOwner() : group_.becomeAMember()))
+                            return int(cannotRun);
+                        return namesTheCopy(refusalToOpen(name_), copy) && namesTheCopy(refusalToOpen(name_, true), copy)
+                                   ? 0
+                                   : 1;
+                    });
+                    seen.push_back(opened == 0 ? "refused" : "opened, as " + std::string(owner ? "owner" : "member"));
+                }
+                seen.push_back(aSaveIsRefused(name_, copy) ? "refused" : "saved into, as member");
+                return seen;
+            }
+            if (!group_.becomeAMember() || !enterAUserNamespace())
+                return {"skip"};
+            for (const bool merge : {false, true}) {
+                const std::string refusal = refusalToOpen(name_, merge);
+                seen.push_back(namesTheCopy(refusal, copy) ? "refused" : "opened: " + refusal);
+            }
+            const int saving = save(name_, "new", [&](const fileError& e) {
+                return e.description() == std::string(fileError::cannotWrite) && namesTheCopy(e.systemText(), copy);
+            });
+            seen.push_back(saving == refused ? "refused" : "saved into, inside: " + std::to_string(saving));
+            return seen;
+        });
+        if (told == std::vector<std::string>{"skip"}) {
+            skipped.add("opened inside", "no user namespace may be made here");
+            continue;
+        }
+        EXPECT_EQ(told, std::vector<std::string>(3, "refused"));
+        EXPECT_EQ(readBytes(name_), boxAndCup);
+        EXPECT_EQ(readBytes(copy), boxAndCup);
+        EXPECT_EQ(copies().size(), 1u);
+        EXPECT_TRUE(marked());
+    }
+    if (skipped.any())
+        GTEST_SKIP() << skipped.why();
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "childProcess.h"
 #include "factFileTesting.h"
@@ -130,6 +131,25 @@ private:
     gid_t users_ = 0;
     uid_t owner_ = 0;
     gid_t ownersGroup_ = 0;
+};
+
+// The cases of a table that cannot run here, each skipped on its own: the
+// others still run, and the test reports them skipped (failed, where one of
+// the others failed) with why.
+class skippedCases {
+public:
+    void add(const std::string& what, const std::string& why) { reasons_.push_back(what + ": " + why); }
+    bool any() const { return !reasons_.empty(); }
+    std::string why() const
+    {
+        std::string all;
+        for (const std::string& reason : reasons_)
+            all += (all.empty() ? "" : "; ") + reason;
+        return all;
+    }
+
+private:
+    std::vector<std::string> reasons_;
 };
 
 inline struct stat statusOf(const std::string& name)

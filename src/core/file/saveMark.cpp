@@ -19,9 +19,12 @@ namespace orlun {
 
 namespace {
 
-// What a mark says: the copy's name, the absolute path of the folder it was
-// made in, the name of the file there then, and who made which file of the
-// copy, so that a file put under that name since does not count.
+// What a mark says: the copy's name and inode, so that a file put under
+// that name since does not count, the absolute path of the folder it was
+// made in, and the name of the file there then. The copy's owner is written
+// too, for the versions before this one, which count a mark only where they
+// see that owner; but an owner's number is no identity across user
+// namespaces or idmapped mounts, and it is read no more.
 struct copyNamed {
     ino_t inode = 0;
     uid_t owner = 0;
@@ -99,8 +102,7 @@ found lookFor(const copyNamed& copy, const descriptor& folder, struct stat& stat
 {
     if (::fstatat(folder.get(), copy.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == EACCES ? found::outOfSight : found::nothing;
-    return S_ISREG(status.st_mode) && status.st_ino == copy.inode && status.st_uid == copy.owner ? found::theCopy
-                                                                                                 : found::nothing;
+    return S_ISREG(status.st_mode) && status.st_ino == copy.inode ? found::theCopy : found::nothing;
 }
 
 } // namespace
