@@ -742,3 +742,57 @@ TEST_F(saveInPlace, aCopyNamedWithoutRenameReplacesNoFile)
     EXPECT_TRUE(names[0].ends_with(".orlun-backup"));
     EXPECT_EQ(readBytes(folder_ / names[0]), planted);
 }
+
+// Any failure to give the new file the old one's rights sent the save into
+// the file itself: a full disk, a quota, an I/O error, attributes that could
+// not be read. Such a save took the weaker way without need, and where it
+// was then refused, the message blamed the mark or the lock. Only a refusal
+// of what a new file cannot keep (its owner, group, mode, or an attribute of
+// a kind that the kernel gives it not) sends it there now; any other failure
+// fails the save with its own cause, and leaves the file and its folder as
+// they were. The owner saves, with an attribute of the team's on the file.
+TEST_F(saveInPlace, onlyARefusalOfTheRightsSendsTheSaveIntoTheFile)
+{
+    const std::string team = "user.team", teamValue = "blue";
+    // Fails the setting of the team's attribute alone, wherever it is set.
+    const auto teamRefused = [&](int error) {
+        return [=] {
+            return orlunTest::hookCalls({SYS_fsetxattr}, [=](const seccomp_data& call) {
+                return team == reinterpret_cast<const char*>(call.args[1]) ? error : 0;
+            });
+        };
+    };
+    struct causeCase {
+        const char* what;
+        std::function<bool()> fault;
+        int error;
+        bool intoTheFile;
+    };
+    const causeCase cases[] = {
+        {"no room for the attribute", teamRefused(ENOSPC), ENOSPC, false},
+        {"a quota reached", teamRefused(EDQUOT), EDQUOT, false},
+        {"an I/O error as the owner is given", [] { return orlunTest::failCall(SYS_fchown, EIO); }, EIO, false},
+        {"an I/O error as the mode is given", [] { return orlunTest::failCall(SYS_fchmod, EIO); }, EIO, false},
+        {"the old file's attributes cannot be listed", [] { return orlunTest::failCall(SYS_flistxattr, EIO); }, EIO,
+         false},
+        {"the file system keeps no such attribute on a new file", teamRefused(EOPNOTSUPP), 0, true},
+        {"the attribute is refused to this user", teamRefused(EPERM), 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startAgain(old_);
+        ASSERT_EQ(::setxattr(name_.c_str(), team.c_str(), teamValue.data(), teamValue.size(), 0), 0);
+        const ino_t inode = statusOf(name_).st_ino;
+        const int ended = orlunTest::inChild([&] {
+            if (!group_.becomeTheOwner() || !c.fault())
+                return int(cannotRun);
+            return save(name_, boxAndCup, isError(fileError::cannotWrite, name_, c.error));
+        });
+        EXPECT_EQ(ended, c.intoTheFile ? saved : refused);
+        expectTheFileAsBefore(c.intoTheFile ? boxAndCup : old_);
+        if (c.intoTheFile)
+            EXPECT_EQ(statusOf(name_).st_ino, inode) << "not saved into the file itself";
+        EXPECT_EQ(extendedAttributesOf(name_), (attributeMap{{team, teamValue}}));
+        EXPECT_EQ(folder_.names(), std::vector<std::string>{"kb.txt"});
+    }
+}

@@ -42,6 +42,17 @@ bool readAll(int fd, attributeList& all)
 
 constexpr const char* accessList = "system.posix_acl_access";
 
+// Whether a call failed because the kernel refused this user what it asked,
+// rather than for want of room, memory or a working disk: the owner or group
+// of a new file (EPERM; EINVAL in a user namespace that does not map them),
+// an attribute this user may not read or give (EPERM, EACCES; EINVAL for an
+// access list naming users that the namespace does not map), or one of a
+// kind that the file system keeps not (EOPNOTSUPP).
+bool refused(int reason)
+{
+    return reason == EPERM || reason == EACCES || reason == EINVAL || reason == EOPNOTSUPP || reason == ENOTSUP;
+}
+
 // Whether a new file of this user's can be given an attribute of that name.
 // The namespaces that need a privilege say so; the others are the owner's.
 bool mayGive(const std::string& name)
@@ -67,36 +78,39 @@ bool fileAttributes::keptByANewFile() const
 {
     const bool owner = owner_ == ::geteuid() || thisUser::may(CAP_CHOWN);
     const bool group = thisUser::inGroup(group_) || thisUser::may(CAP_CHOWN);
-    return unread_ == 0 && owner && group &&
+    // Those that the kernel would not let this user read, only the file
+    // itself keeps; attributes unread for another cause fail the save.
+    return owner && group && !(unread_ != 0 && refused(unread_)) &&
            std::all_of(extended_.begin(), extended_.end(), [](const auto& a) { return mayGive(a.first); });
 }
 
-bool fileAttributes::giveTo(int fd) const
+fileAttributes::handOver fileAttributes::giveTo(int fd) const
 {
+    const auto failure = [] { return refused(errno) ? handOver::refusedToANewFile : handOver::failed; };
     if (unread_ != 0) {
         errno = unread_;
-        return false;
+        return failure();
     }
     // First, since a change of owner clears the set-ID bits and file capabilities.
     if (::fchown(fd, owner_, group_) != 0)
-        return false;
+        return failure();
     // A new file may have some of its own, such as the access control list
     // that the folder's default gives it.
     attributeList own;
     if (!readAll(fd, own))
-        return false;
+        return failure();
     for (const auto& attribute : own) {
         const std::string& name = attribute.first;
         const bool kept = std::any_of(extended_.begin(), extended_.end(), [&](const auto& a) { return a.first == name; });
         if (!kept && ::fremovexattr(fd, name.c_str()) != 0 && errno != ENODATA)
-            return false;
+            return failure();
     }
     for (const auto& [name, value] : extended_) {
         const bool there = std::find(own.begin(), own.end(), std::pair(name, value)) != own.end();
         if (!there && ::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0)
-            return false;
+            return failure();
     }
-    return ::fchmod(fd, mode_) == 0;
+    return ::fchmod(fd, mode_) == 0 ? handOver::given : failure();
 }
 
 void fileAttributes::giveAccessTo(int fd) const

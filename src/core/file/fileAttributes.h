@@ -25,10 +25,18 @@ public:
     // that squashes root): giveTo() tells for sure.
     bool keptByANewFile() const;
 
+    // What giving them to a new file came to.
+    enum class handOver {
+        given,
+        // The kernel refused this user one that only the old file can keep:
+        // its owner, group or mode, or an attribute of a kind that this user
+        // may not give or the file system does not keep on a new file.
+        refusedToANewFile,
+        failed, // for another cause (a full disk, an I/O error, ...): errno tells
+    };
     // Gives them all to the file open as fd, dropping extended attributes
-    // that the file has and the old one lacks; false, with errno set, where
-    // any one of them cannot be given.
-    bool giveTo(int fd) const;
+    // that the file has and the old one lacks.
+    handOver giveTo(int fd) const;
 
     // Gives the file open as fd, which this user owns, the group, permission
     // bits and access control list, as far as this user may: no one gets

@@ -53,7 +53,7 @@ void fileSave::write(std::string_view bytes)
 
 void fileSave::commit()
 {
-    if (!inPlace_ && !replacing_->keepsTheAttributes()) {
+    if (!inPlace_ && !replacing_->takeTheOldRights()) {
         // The kernel refused what the user's rights promised (a user namespace
         // that does not map the owner, a server that squashes root): into the
         // file itself, as where that was known beforehand.

@@ -21,7 +21,20 @@ void replacingSave::write(std::string_view bytes)
         throw fileError(fileError::cannotWrite, target_, errno, fileError::saving);
 }
 
-bool replacingSave::keepsTheAttributes() const { return !old_ || old_->giveTo(file_.file().get()); }
+bool replacingSave::takeTheOldRights()
+{
+    if (!old_)
+        return true;
+    switch (old_->giveTo(file_.file().get())) {
+    case fileAttributes::handOver::given:
+        return true;
+    case fileAttributes::handOver::refusedToANewFile:
+        return false;
+    case fileAttributes::handOver::failed:
+        break;
+    }
+    throw fileError(fileError::cannotWrite, target_, errno, fileError::saving);
+}
 
 void replacingSave::commit()
 {

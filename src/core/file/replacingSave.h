@@ -25,11 +25,12 @@ public:
     bool unnamed() const { return file_.unnamed(); }
 
     void write(std::string_view bytes);
-    // Gives the new file the old one's owner, group and attributes, once it
-    // is written, since writing clears the set-ID bits and file capabilities.
-    // false, with errno set, where the kernel refuses one of them: the file
-    // must then be saved into itself to keep them.
-    bool keepsTheAttributes() const;
+    // Gives the new file the old one's owner, group, extended attributes and
+    // mode, once it is written, since writing clears the set-ID bits and file
+    // capabilities. false where the kernel refuses one that only the old file
+    // can keep: the file must then be saved into itself to keep them. Raises
+    // fileError where one cannot be given for another cause.
+    bool takeTheOldRights();
     // What has been written, from its start.
     const descriptor& content() const { return file_.file(); }
     void commit();
