@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libbenchmark-dev libabsl-dev
   fonts-wine fontconfig
+  attr
 )
 
 missing=()

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -413,7 +414,7 @@ TEST_F(saveMarks, whoMayNotRemoveTheCopyIsToldWhoMayAndHowToKeepTheFile)
             EXPECT_EQ(refusal.find("remove the copy ("), std::string::npos) << "told to do what they may not";
             EXPECT_NE(refusal.find("(nobody)"), std::string::npos) << "the copy's owner not named: " << refusal;
             EXPECT_NE(refusal.find("(root)"), std::string::npos) << "the folder's owner not named: " << refusal;
-            EXPECT_NE(refusal.find(std::string("setfattr -x ") + mark + " " + name_), std::string::npos)
+            EXPECT_NE(refusal.find(std::string("setfattr -x ") + mark + " '" + name_ + "'"), std::string::npos)
                 << "not told how to keep the file: " << refusal;
         }
         EXPECT_EQ(toTheOwner[2], std::strerror(EPERM)) << "the owner of the file removed the copy";
@@ -560,4 +561,65 @@ TEST_F(saveMarks, aCutFileIsRefusedFromEveryUserNamespace)
     }
     if (skipped.any())
         GTEST_SKIP() << skipped.why();
+}
+
+// The command offered to take the mark off named the file as typed, bare: a
+// name with a space broke it, and one with ";" or "$(...)" ran something
+// else when the line was pasted into a shell. Each name is saved, cut and
+// opened from its folder, as typed there.
+TEST_F(saveMarks, theCommandOfferedRemovesTheMarkAndNothingElseWhenPasted)
+{
+    if (::access("/usr/bin/setfattr", X_OK) != 0 && ::access("/bin/setfattr", X_OK) != 0)
+        GTEST_SKIP() << "no setfattr here (Debian's attr)";
+    const std::string names[] = {
+        "kb; touch PWNED.txt", "kb $(touch PWNED.txt).txt", "kb's `touch PWNED.txt`.txt", "-kb.txt",
+        "kb\n; touch PWNED.txt",
+    };
+    const std::string place = folder_.path().string();
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        startAgain(boxAndCup);
+        fs::remove(name_);
+        const std::string file = folder_ / name;
+        writeBytes(file, boxAndCup);
+        ASSERT_TRUE(group_.give(file));
+        ASSERT_EQ(asAGroupMember([&] {
+                      if (::chdir(place.c_str()) != 0)
+                          return int(cannotRun);
+                      fileSave replacement(name);
+                      replacement.write(editedFirstLine);
+                      ::raise(SIGKILL);
+                      return 0;
+                  }),
+                  -SIGKILL);
+        const std::string copy = theCopy();
+        const std::string mix = readBytes(file);
+        const auto opened = [&] {
+            return toldByAChild([&]() -> std::vector<std::string> {
+                       return {::chdir(place.c_str()) == 0 ? refusalToOpen(name) : "cannot enter the folder"};
+                   }).at(0);
+        };
+        const std::string refusal = opened();
+        ASSERT_TRUE(namesTheCopy(refusal, copy)) << refusal;
+        // What the user selects: the command between its parentheses.
+        const std::size_t start = refusal.find("setfattr -x "), end = refusal.find("), which anyone", start);
+        ASSERT_NE(end, std::string::npos) << refusal;
+        const std::string pasted = refusal.substr(start, end - start);
+        EXPECT_EQ(orlunTest::inChild([&] {
+                      if (::chdir(place.c_str()) != 0)
+                          return int(cannotRun);
+                      ::execl("/bin/sh", "sh", "-c", pasted.c_str(), static_cast<char*>(nullptr));
+                      return int(cannotRun);
+                  }),
+                  0)
+            << pasted;
+        EXPECT_FALSE(marked(file)) << pasted;
+        auto beside = folder_.names();
+        std::sort(beside.begin(), beside.end());
+        auto expected = std::vector<std::string>{name, fs::path(copy).filename().string()};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(beside, expected) << "the pasted command made or removed a file: " << pasted;
+        EXPECT_EQ(readBytes(file), mix);
+        EXPECT_EQ(opened(), "");
+    }
 }

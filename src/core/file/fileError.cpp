@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "saveMark.h"
+
 namespace orlun {
 
 namespace {
@@ -9,11 +11,27 @@ namespace {
 constexpr const char* howToPutBack =
     "to put the copy back, copy its content into the file, so that the file keeps its owner";
 
+// The name as one word of a POSIX shell, which runs nothing of it when the
+// command is pasted, and which no command takes for an option.
+std::string shellWord(const std::string& name)
+{
+    std::string word = "'";
+    if (name.starts_with('-'))
+        word += "./";
+    for (const char c : name) {
+        if (c == '\'')
+            word += "'\\''";
+        else
+            word += c;
+    }
+    return word + "'";
+}
+
 std::string removingTheMark(const std::string& file)
 {
-    return "remove the file's mark, its extended attribute user.orlun.unfinished-save (setfattr -x "
-           "user.orlun.unfinished-save " +
-           file + "), which anyone who may write the file may do";
+    const std::string attribute = saveMark::attribute;
+    return "remove the file's mark, its extended attribute " + attribute + " (setfattr -x " + attribute + " " +
+           shellWord(file) + "), which anyone who may write the file may do";
 }
 
 } // namespace
