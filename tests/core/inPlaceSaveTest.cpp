@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -31,6 +32,7 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -605,6 +607,25 @@ TEST_F(saveInPlace, theCopyIsNeverOpenToSomeoneTheFilesListDenies)
     }
 }
 
+namespace {
+
+// Fills the room that name has for extended attributes, with smaller and
+// smaller values until not even a short one fits; false where the file
+// system gives a file room for any number of them.
+bool attributeRoomFilled(const std::string& name)
+{
+    int count = 0;
+    for (std::size_t size = 1024; size >= 8; size /= 2)
+        while (count < 10000) {
+            const std::string attribute = "user.fill" + std::to_string(count++), value(size, 'f');
+            if (::setxattr(name.c_str(), attribute.c_str(), value.data(), value.size(), 0) != 0)
+                break;
+        }
+    return count < 10000;
+}
+
+} // namespace
+
 // The file's room for extended attributes was full, and the save said "No
 // space left on device" though the disk had room. The room is filled here
 // as far as the file system lets it, and, where it lets it hold more than
@@ -619,18 +640,8 @@ TEST_F(saveInPlace, aFileWithNoRoomForTheMarkIsNotSavedIntoAndSaysWhy)
                               roomCase{"the file system says it is full", false}}) {
         SCOPED_TRACE(c.what);
         startAgain(old_);
-        if (c.filled) {
-            // Smaller and smaller values, until not even a short one fits.
-            int count = 0;
-            for (std::size_t size = 1024; size >= 8; size /= 2)
-                while (count < 10000) {
-                    const std::string name = "user.fill" + std::to_string(count++), value(size, 'f');
-                    if (::setxattr(name_.c_str(), name.c_str(), value.data(), value.size(), 0) != 0)
-                        break;
-                }
-            if (count >= 10000)
-                GTEST_SKIP() << "the file system gives a file room for any number of attributes";
-        }
+        if (c.filled && !attributeRoomFilled(name_))
+            GTEST_SKIP() << "the file system gives a file room for any number of attributes";
         const auto before = extendedAttributesOf(name_);
         const int ended = asAGroupMember([&] {
             if (!c.filled && !orlunTest::failCall(SYS_fsetxattr, ENOSPC))
@@ -795,4 +806,63 @@ TEST_F(saveInPlace, onlyARefusalOfTheRightsSendsTheSaveIntoTheFile)
         EXPECT_EQ(extendedAttributesOf(name_), (attributeMap{{team, teamValue}}));
         EXPECT_EQ(folder_.names(), std::vector<std::string>{"kb.txt"});
     }
+}
+
+// Whether the disk had room was judged by the blocks that anyone may use: on
+// a disk whose other blocks are kept for root, root's save into a file with
+// no room left for the mark was told that the disk was full. Root may use
+// those blocks, and is told that the file has no room. The disk is an ext4
+// image of the test's own, with half its blocks kept for root, and the rest
+// filled by the file's owner; root saves into the file, as where its server
+// squashes root.
+TEST_F(saveInPlace, aFileWithNoRoomForTheMarkIsToldSoWhereOnlyRootsBlocksAreLeft)
+{
+    const std::string image = folder_ / "disk.img", top = folder_ / "disk", name = top + "/kb.txt";
+    fs::create_directory(top);
+    const auto told = toldByAChild([&]() -> std::vector<std::string> {
+        const std::string made = "truncate -s 16M '" + image + "' && mkfs.ext4 -q -F -b 1024 -m 50 '" + image +
+                                 "' >/dev/null 2>&1 && mount -o loop '" + image + "' '" + top + "' 2>/dev/null";
+        if (!mountsOfItsOwn() || std::system(made.c_str()) != 0)
+            return {"skip", "no ext4 image may be mounted here"};
+        writeBytes(name, old_);
+        if (::chown(top.c_str(), group_.owner(), group_.users()) != 0 || ::chmod(top.c_str(), 0770) != 0 ||
+            !group_.give(name) || !attributeRoomFilled(name))
+            return {"cannot make the file"};
+        const int filled = orlunTest::inChild([&] {
+            if (!group_.becomeTheOwner())
+                return int(cannotRun);
+            const int fd = ::open((top + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            // Large pieces, then a block at a time for what they leave.
+            for (const std::size_t piece : {std::size_t{1} << 16, std::size_t{1024}}) {
+                const std::string bytes(piece, 'x');
+                while (fd >= 0 && ::write(fd, bytes.data(), bytes.size()) > 0) {
+                }
+            }
+            return errno == ENOSPC ? 0 : int(cannotRun);
+        });
+        struct statvfs disk{};
+        if (filled != 0 || ::statvfs(top.c_str(), &disk) != 0 || disk.f_bavail != 0 || disk.f_bfree == 0)
+            return {"cannot fill the disk but for root's blocks"};
+        const auto before = extendedAttributesOf(name);
+        const int ended = orlunTest::inChild([&] {
+            if (!orlunTest::failCall(SYS_fchown, EPERM))
+                return int(cannotRun);
+            return save(name, "new", isError(fileError::cannotWrite, name, fileError::noRoomForMark));
+        });
+        std::vector<std::string> seen = {std::to_string(ended), readBytes(name),
+                                         extendedAttributesOf(name) == before ? "kept" : "changed"};
+        for (const auto& entry : fs::directory_iterator(top))
+            seen.push_back(entry.path().filename().string());
+        std::sort(seen.begin() + 3, seen.end());
+        return seen;
+    });
+    ASSERT_FALSE(told.empty());
+    if (told[0] == "skip")
+        GTEST_SKIP() << told.at(1);
+    ASSERT_GE(told.size(), 3u) << told[0];
+    EXPECT_EQ(told[0], std::to_string(refused));
+    EXPECT_EQ(told[1], old_);
+    EXPECT_EQ(told[2], "kept");
+    EXPECT_EQ(std::vector<std::string>(told.begin() + 3, told.end()),
+              (std::vector<std::string>{"filler", "kb.txt", "lost+found"}));
 }

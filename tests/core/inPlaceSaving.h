@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,11 +17,14 @@
 #include "file.h"
 #include "fileError.h"
 #include "fileSave.h"
+#include "childProcess.h"
 #include "saveTesting.h"
 
 #include <fcntl.h>
 #include <pwd.h>
 #include <sched.h>
+#include <sys/mman.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,6 +65,39 @@ inline bool enterAUserNamespace()
     return ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0) == 0 && ::unshare(CLONE_NEWUSER) == 0 &&
            put("/proc/self/setgroups", "deny") && put("/proc/self/uid_map", "0 " + user + " 1") &&
            put("/proc/self/gid_map", "0 " + group + " 1");
+}
+
+// What body tells, run in a child process: for what the test's own process
+// must not do (become another user, hide /proc, mount a file system of its
+// own), with what the child saw brought back, one text for each thing.
+inline std::vector<std::string> toldByAChild(const std::function<std::vector<std::string>()>& body)
+{
+    const int told = ::memfd_create("told", MFD_CLOEXEC);
+    if (told < 0) {
+        ADD_FAILURE() << "memfd_create: " << std::strerror(errno);
+        return {};
+    }
+    const int ended = orlunTest::inChild([&] {
+        std::string all;
+        for (const std::string& each : body())
+            all.append(each).append(1, '\0');
+        return ::pwrite(told, all.data(), all.size(), 0) == static_cast<ssize_t>(all.size()) ? 0 : int(cannotRun);
+    });
+    std::vector<std::string> texts;
+    std::string all(static_cast<std::size_t>(::lseek(told, 0, SEEK_END)), '\0');
+    if (ended == 0 && ::pread(told, all.data(), all.size(), 0) == static_cast<ssize_t>(all.size()))
+        for (std::size_t at = 0; at < all.size(); at = all.find('\0', at) + 1)
+            texts.emplace_back(all.c_str() + at);
+    ::close(told);
+    EXPECT_EQ(ended, 0) << "the child told nothing";
+    return texts;
+}
+
+// Gives this process a mount namespace of its own, whose mounts the test's
+// process does not see.
+inline bool mountsOfItsOwn()
+{
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
 }
 
 inline const std::string boxAndCup = "frame(\"box\", [s(f(\"color\", \"red\"), 0.9, native)]).\n"

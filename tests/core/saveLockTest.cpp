@@ -269,13 +269,15 @@ TEST_F(saveLocks, aFileReplacedBeforeItsLockIsNotSavedInto)
 // file pay it no heed.
 TEST_F(saveLocks, anotherProgramsLockIsNotTakenForASave)
 {
+    using namespace std::chrono_literals;
     for (const auto& c : otherLocks) {
         SCOPED_TRACE(c.what);
         startAgain(old_);
         pausedChild holding(lockHolder(c.command, c.type));
         ASSERT_TRUE(holding.paused());
         EXPECT_EQ(asAGroupMember([&] {
-                      return save(name_, boxAndCup, refusedFor(fileError::lockedByAnotherProgram));
+                      return save(name_, boxAndCup, refusedFor(fileError::lockedByAnotherProgram),
+                                  fileSave::temporary::unnamedWherePossible, 50ms);
                   }),
                   refused);
         expectTheFileAsBefore(old_);

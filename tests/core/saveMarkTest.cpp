@@ -44,39 +44,6 @@ namespace {
 // that still reads as a knowledge base, the new first line and the old rest.
 const std::string editedFirstLine = "frame(\"box\", [s(f(\"color\", \"tin\"), 0.9, native)]).\n";
 
-// What body tells, run in a child process: for what the test's own process
-// must not do (become another user, hide /proc, mount a file system of its
-// own), with what the child saw brought back, one text for each thing.
-std::vector<std::string> toldByAChild(const std::function<std::vector<std::string>()>& body)
-{
-    const int told = ::memfd_create("told", MFD_CLOEXEC);
-    if (told < 0) {
-        ADD_FAILURE() << "memfd_create: " << std::strerror(errno);
-        return {};
-    }
-    const int ended = orlunTest::inChild([&] {
-        std::string all;
-        for (const std::string& each : body())
-            all.append(each).append(1, '\0');
-        return ::pwrite(told, all.data(), all.size(), 0) == static_cast<ssize_t>(all.size()) ? 0 : int(cannotRun);
-    });
-    std::vector<std::string> texts;
-    std::string all(static_cast<std::size_t>(::lseek(told, 0, SEEK_END)), '\0');
-    if (ended == 0 && ::pread(told, all.data(), all.size(), 0) == static_cast<ssize_t>(all.size()))
-        for (std::size_t at = 0; at < all.size(); at = all.find('\0', at) + 1)
-            texts.emplace_back(all.c_str() + at);
-    ::close(told);
-    EXPECT_EQ(ended, 0) << "the child told nothing";
-    return texts;
-}
-
-// Gives this process a mount namespace of its own, whose mounts the test's
-// process does not see.
-bool mountsOfItsOwn()
-{
-    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-}
-
 // A folder beside the test's own that everyone may search, gone with the test.
 class openFolder {
 public:
@@ -622,4 +589,34 @@ TEST_F(saveMarks, theCommandOfferedRemovesTheMarkAndNothingElseWhenPasted)
         EXPECT_EQ(readBytes(file), mix);
         EXPECT_EQ(opened(), "");
     }
+}
+
+// The file and its copy moved together, their folder renamed: the folder
+// that the mark records is gone, and only the look beside the name the file
+// is opened by finds the copy.
+TEST_F(saveMarks, aCutFileMovedWithItsCopyStaysCut)
+{
+    startAgain(boxAndCup);
+    const std::string team = lentFolder("team"), file = team + "/kb.txt";
+    fs::rename(name_, file);
+    cutSave(file, editedFirstLine);
+    const std::string moved = folder_ / "moved", reached = moved + "/kb.txt";
+    fs::rename(team, moved);
+    ASSERT_FALSE(fs::exists(team));
+    std::string copy;
+    for (const auto& entry : fs::directory_iterator(moved))
+        if (entry.path().string().ends_with(".orlun-backup"))
+            copy = entry.path().string();
+    ASSERT_FALSE(copy.empty());
+    const std::string mix = readBytes(reached);
+    for (const bool merge : {false, true}) {
+        SCOPED_TRACE(merge ? "merged" : "opened");
+        const std::string refusal = refusalToOpen(reached, merge);
+        EXPECT_TRUE(namesTheCopy(refusal, copy)) << refusal;
+        EXPECT_NE(refusal.find(copy), std::string::npos) << "not named where it stands now: " << refusal;
+    }
+    EXPECT_TRUE(aSaveIsRefused(reached, copy));
+    EXPECT_EQ(readBytes(reached), mix);
+    fs::remove(copy);
+    EXPECT_EQ(refusalToOpen(reached), "");
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,10 +47,11 @@ enum outcome { saved = 1, refused, dropped, wrongError, otherError, cannotRun };
 // one expected.
 inline int save(const std::string& name, const std::string& content,
                 const std::function<bool(const orlun::fileError&)>& expected = {},
-                orlun::fileSave::temporary kind = orlun::fileSave::temporary::unnamedWherePossible)
+                orlun::fileSave::temporary kind = orlun::fileSave::temporary::unnamedWherePossible,
+                std::chrono::milliseconds patience = orlun::fileSave::patience)
 {
     try {
-        orlun::fileSave replacement(name, kind);
+        orlun::fileSave replacement(name, kind, patience);
         replacement.write(content);
         replacement.commit();
         return saved;

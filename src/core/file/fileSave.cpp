@@ -26,7 +26,8 @@ void ignoreFileSizeSignal()
 
 } // namespace
 
-fileSave::fileSave(std::string target, temporary kind) : target_(std::move(target)), kind_(kind), path_(target_)
+fileSave::fileSave(std::string target, temporary kind, std::chrono::milliseconds wait)
+    : target_(std::move(target)), kind_(kind), wait_(wait), path_(target_)
 {
     ignoreFileSizeSignal();
     if (path_.fault() != 0)
@@ -34,7 +35,7 @@ fileSave::fileSave(std::string target, temporary kind) : target_(std::move(targe
     old_ = targetFile::at(path_, target_);
     saveTemporary::removeAbandoned(path_);
     if (old_ && !old_->attributes().keptByANewFile()) {
-        inPlace_.emplace(path_, *old_, kind, target_);
+        inPlace_.emplace(path_, *old_, kind, target_, wait_);
         return;
     }
     // Another program's lock never held up a save that replaces the file.
@@ -57,7 +58,7 @@ void fileSave::commit()
         // The kernel refused what the user's rights promised (a user namespace
         // that does not map the owner, a server that squashes root): into the
         // file itself, as where that was known beforehand.
-        inPlace_.emplace(path_, *old_, kind_, target_);
+        inPlace_.emplace(path_, *old_, kind_, target_, wait_);
         inPlace_->writeFrom(replacing_->content());
         replacing_.reset();
     }

@@ -5,6 +5,7 @@
 // attributes, by a save into the file itself with a copy of the old content
 // beside it.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@ namespace orlun {
 class fileSave {
 public:
     using temporary = saveTemporary::kind;
+    // How long a save into the file waits for another program to let the
+    // file go, where it holds a lock or a lease of it.
+    static constexpr std::chrono::milliseconds patience{1000};
 
     // Raises fileError when the target may not be replaced by this user (it
     // exists and may not be written, is not a regular file, or is reached by
@@ -27,7 +31,8 @@ public:
     // when another save of it runs, when the new file or the copy cannot be
     // made, or, for a save into the file, when the file is locked or was cut
     // by an unfinished save.
-    explicit fileSave(std::string target, temporary kind = temporary::unnamedWherePossible);
+    explicit fileSave(std::string target, temporary kind = temporary::unnamedWherePossible,
+                      std::chrono::milliseconds wait = patience);
     // The saves hold on to its path and file.
     fileSave(const fileSave&) = delete;
     fileSave& operator=(const fileSave&) = delete;
@@ -43,6 +48,7 @@ public:
 private:
     std::string target_; // as the caller named it, for errors
     temporary kind_;
+    std::chrono::milliseconds wait_;
     checkedPath path_;
     std::optional<targetFile> old_;
     std::optional<replacingSave> replacing_;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "fileError.h"
 #include "fileLock.h"
 #include "saveMark.h"
+#include "thisUser.h"
 
 namespace orlun {
 
@@ -21,11 +23,14 @@ namespace {
 
 // Why the mark could not be set, for a failure with reason: the file system
 // says "no space" where the file's room for attributes is full, though the
-// disk has room.
+// disk has room for this user, which for root includes the blocks kept for
+// it (by its user number, or by the capability to pass such limits).
 std::string markRefused(const descriptor& file, int reason)
 {
     struct statvfs disk{};
-    if (reason == E2BIG || (reason == ENOSPC && ::fstatvfs(file.get(), &disk) == 0 && disk.f_bavail > 0))
+    const bool root = ::geteuid() == 0 || thisUser::may(CAP_SYS_RESOURCE);
+    const bool room = ::fstatvfs(file.get(), &disk) == 0 && (root ? disk.f_bfree : disk.f_bavail) > 0;
+    if (reason == E2BIG || (reason == ENOSPC && room))
         return fileError::noRoomForMark;
     return std::strerror(reason);
 }
@@ -33,12 +38,12 @@ std::string markRefused(const descriptor& file, int reason)
 } // namespace
 
 inPlaceSave::inPlaceSave(const checkedPath& path, const targetFile& file, saveTemporary::kind k,
-                         const std::string& target)
+                         const std::string& target, std::chrono::milliseconds patience)
     : target_(target), path_(path), file_(file.file())
 {
     if (file.notReadAndWritten() != 0)
         throw fileError(fileError::cannotOpen, target_, file.notReadAndWritten(), fileError::saving);
-    lock();
+    lock(patience);
     // Replaced by another save between its opening and its lock: written
     // into, it would take the new content out of sight.
     if (!path_.names(file_))
@@ -58,10 +63,10 @@ inPlaceSave::inPlaceSave(const checkedPath& path, const targetFile& file, saveTe
 
 // Another program's lock may be a reader's, held for a moment: it is waited
 // for a little. Without a lock a running save would look like one cut short.
-void inPlaceSave::lock() const
+void inPlaceSave::lock(std::chrono::milliseconds patience) const
 {
     using namespace std::chrono_literals;
-    const auto patience = std::chrono::steady_clock::now() + 1s;
+    const auto until = std::chrono::steady_clock::now() + patience;
     for (;;) {
         switch (fileLock::takeForASaveInPlace(file_)) {
         case fileLock::outcome::taken:
@@ -69,7 +74,7 @@ void inPlaceSave::lock() const
         case fileLock::outcome::heldByASave:
             throw fileError(fileError::cannotWrite, target_, fileError::beingSaved, fileError::saving);
         case fileLock::outcome::heldByAnotherProgram:
-            if (std::chrono::steady_clock::now() >= patience)
+            if (std::chrono::steady_clock::now() >= until)
                 throw fileError(fileError::cannotWrite, target_, fileError::lockedByAnotherProgram,
                                 fileError::saving);
             std::this_thread::sleep_for(50ms);

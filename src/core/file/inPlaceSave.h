@@ -6,6 +6,7 @@
 // Meanwhile the file carries a mark naming the copy, and is locked, so that
 // no other save of ours overlaps it and readers learn that it is being saved.
 
+#include <chrono>
 #include <exception>
 #include <optional>
 #include <string>
@@ -22,11 +23,13 @@ namespace orlun {
 
 class inPlaceSave {
 public:
-    // Into file, which path names and which must outlive the save. Raises
+    // Into file, which path names and which must outlive the save, waiting
+    // up to patience for another program's lock of it to go. Raises
     // fileError naming target where the file is not open for reading and
     // writing, is being saved or locked, was cut by an unfinished save,
     // cannot be locked or marked, or where the copy cannot be made.
-    inPlaceSave(const checkedPath& path, const targetFile& file, saveTemporary::kind k, const std::string& target);
+    inPlaceSave(const checkedPath& path, const targetFile& file, saveTemporary::kind k, const std::string& target,
+                std::chrono::milliseconds patience);
     // Neither committed nor abandoned: the old content is put back, quietly.
     ~inPlaceSave();
     inPlaceSave(const inPlaceSave&) = delete;
@@ -43,7 +46,7 @@ public:
     void abandon();
 
 private:
-    void lock() const;
+    void lock(std::chrono::milliseconds patience) const;
     void markTheFile();
     // 0, or why the old content could not be put back.
     int putBack() const;
