@@ -117,6 +117,24 @@ protected:
         };
     }
 
+    // A program that holds a lease of the file (F_RDLCK, F_WRLCK), as a file
+    // server takes one for its client, until it is resumed; asked to let it
+    // go, it does at once where letsGo, else never.
+    std::function<int(const std::function<void()>&)> leaseHolder(int type, bool letsGo) const
+    {
+        return [=, this](const std::function<void()>& pause) {
+            leased = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
+            struct sigaction asked{};
+            asked.sa_handler = letsGo ? +[](int) { ::fcntl(leased, F_SETLEASE, F_UNLCK); } : SIG_IGN;
+            asked.sa_flags = SA_RESTART; // the pause goes on
+            if (leased < 0 || ::sigaction(SIGIO, &asked, nullptr) != 0 || ::fcntl(leased, F_SETLEASE, type) != 0)
+                return int(cannotRun);
+            pause();
+            return 0;
+        };
+    }
+    static inline int leased = -1; // the lease holder's descriptor, for its signal handler
+
     const std::string second_ = "a second save's content";
     const std::string others_ = "what another program put there";
 };
@@ -372,4 +390,47 @@ TEST_F(saveLocks, aTemporaryIsRemovedOnlyByASaveThatCanLockIt)
     EXPECT_EQ(as(owner, [&] { return save(name_, second_); }), saved);
     expectTheFileAsBefore(second_);
     EXPECT_EQ(folder_.names(), std::vector<std::string>{"kb.txt"});
+}
+
+// A save into a file of which another program held a read lease (file
+// servers take them for their clients) was refused at once with "Resource
+// temporarily unavailable". The kernel asks that program to let the file go:
+// the save waits for it a little, then says so. A write lease keeps out even
+// the opening that tells whether the file may be written: said so at once.
+TEST_F(saveLocks, anotherProgramsLeaseIsWaitedForAndToldAsSuch)
+{
+    using namespace std::chrono_literals;
+    struct leaseCase {
+        const char* what;
+        int type;
+        bool letsGo;
+        const char* refusal; // or null where it is saved
+    };
+    const leaseCase cases[] = {
+        {"a read lease let go when asked", F_RDLCK, true, nullptr},
+        {"a read lease kept", F_RDLCK, false, fileError::cannotWrite},
+        {"a write lease kept", F_WRLCK, false, fileError::cannotOpen},
+    };
+    skippedCases skipped;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startAgain(old_);
+        pausedChild holding(leaseHolder(c.type, c.letsGo));
+        if (!holding.paused()) {
+            skipped.add(c.what, "no lease may be taken here (fs.leases-enable)");
+            continue;
+        }
+        const int ended = asAGroupMember([&] {
+            return save(name_, boxAndCup, c.refusal ? isError(c.refusal, name_, fileError::leasedByAnotherProgram) : nullptr,
+                        fileSave::temporary::unnamedWherePossible, c.letsGo ? 10s : 100ms);
+        });
+        EXPECT_EQ(ended, c.refusal ? refused : saved);
+        // Before the file is read here, which a kept write lease would hold up.
+        EXPECT_EQ(holding.resume(), 0);
+        expectTheFileAsBefore(c.refusal ? old_ : boxAndCup);
+        EXPECT_FALSE(marked());
+        EXPECT_EQ(folder_.names(), std::vector<std::string>{"kb.txt"});
+    }
+    if (skipped.any())
+        GTEST_SKIP() << skipped.why();
 }

@@ -25,6 +25,9 @@ public:
     static constexpr const char* lockedByAnotherProgram =
         "The file is locked by another program, which may be reading or writing it: save it once that program has "
         "let it go, or save it under another name";
+    static constexpr const char* leasedByAnotherProgram =
+        "The file is held open by another program, which has been asked to let it go: save it again in a moment, "
+        "or save it under another name";
     static constexpr const char* replacedWhileSaved =
         "Another program replaced, moved or removed the file while it was saved, so the new content is not in the "
         "file: save it again";

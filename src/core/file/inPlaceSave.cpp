@@ -37,12 +37,13 @@ std::string markRefused(const descriptor& file, int reason)
 
 } // namespace
 
-inPlaceSave::inPlaceSave(const checkedPath& path, const targetFile& file, saveTemporary::kind k,
+inPlaceSave::inPlaceSave(const checkedPath& path, targetFile& file, saveTemporary::kind k,
                          const std::string& target, std::chrono::milliseconds patience)
     : target_(target), path_(path), file_(file.file())
 {
-    if (file.notReadAndWritten() != 0)
-        throw fileError(fileError::cannotOpen, target_, file.notReadAndWritten(), fileError::saving);
+    file.openOnceLetGo(path_, patience, target_);
+    if (file.whyNotReadAndWritten() != 0)
+        throw fileError(fileError::cannotOpen, target_, file.whyNotReadAndWritten(), fileError::saving);
     lock(patience);
     // Replaced by another save between its opening and its lock: written
     // into, it would take the new content out of sight.

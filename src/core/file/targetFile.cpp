@@ -1,6 +1,7 @@
 #include "targetFile.h"
 
 #include <cerrno>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -32,8 +33,8 @@ bool writable(const checkedPath& path, const descriptor& file)
 
 } // namespace
 
-targetFile::targetFile(descriptor file, const struct stat& status, int notReadAndWritten)
-    : file_(std::move(file)), status_(status), attributes_(file_, status), notReadAndWritten_(notReadAndWritten)
+targetFile::targetFile(descriptor file, const struct stat& status, int whyNotReadAndWritten)
+    : file_(std::move(file)), status_(status), attributes_(file_, status), whyNotReadAndWritten_(whyNotReadAndWritten)
 {
 }
 
@@ -53,7 +54,7 @@ std::optional<targetFile> targetFile::at(const checkedPath& path, const std::str
         throw fileError(fileError::cannotOpen, target, fileError::notRegular, fileError::saving);
 
     descriptor file = opened(path, O_RDWR);
-    const int notReadAndWritten = file ? 0 : errno;
+    const int whyNotReadAndWritten = file ? 0 : errno;
     if (!file && errno == EACCES)
         file = opened(path, O_WRONLY);
     else if (!file && (errno == ETXTBSY || errno == EWOULDBLOCK)) {
@@ -65,6 +66,10 @@ std::optional<targetFile> targetFile::at(const checkedPath& path, const std::str
     if (!file) {
         if (errno == ENOENT) // gone meanwhile: a file to be made
             return std::nullopt;
+        // Another program's lease that keeps even readers out: the kernel
+        // has asked it to let the file go.
+        if (errno == EWOULDBLOCK)
+            throw fileError(fileError::cannotOpen, target, fileError::leasedByAnotherProgram, fileError::saving);
         throw refuse(errno);
     }
     struct stat status{};
@@ -74,7 +79,28 @@ std::optional<targetFile> targetFile::at(const checkedPath& path, const std::str
         throw fileError(fileError::cannotOpen, target, fileError::notRegular, fileError::saving);
     if (!path.mayWriteInto(status))
         throw refuse(EACCES);
-    return targetFile(std::move(file), status, notReadAndWritten);
+    return targetFile(std::move(file), status, whyNotReadAndWritten);
+}
+
+void targetFile::openOnceLetGo(const checkedPath& path, std::chrono::milliseconds patience, const std::string& target)
+{
+    using namespace std::chrono_literals;
+    const auto until = std::chrono::steady_clock::now() + patience;
+    while (whyNotReadAndWritten_ == EWOULDBLOCK) {
+        if (std::chrono::steady_clock::now() >= until)
+            throw fileError(fileError::cannotWrite, target, fileError::leasedByAnotherProgram, fileError::saving);
+        std::this_thread::sleep_for(20ms);
+        descriptor file = opened(path, O_RDWR);
+        struct stat status{};
+        if (!file && errno != ENOENT) {
+            whyNotReadAndWritten_ = errno;
+            continue;
+        }
+        if (!file || ::fstat(file.get(), &status) != 0 || !descriptor::sameFile(status, status_))
+            throw fileError(fileError::cannotWrite, target, fileError::replacedWhileSaved, fileError::saving);
+        file_ = std::move(file);
+        whyNotReadAndWritten_ = 0;
+    }
 }
 
 } // namespace orlun

@@ -3,6 +3,7 @@
 // that whether it is saved into, the rights its copy gets, and the file that
 // is written all come from one file, whatever is renamed meanwhile.
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -29,16 +30,23 @@ public:
     const struct stat& status() const { return status_; }
     const fileAttributes& attributes() const { return attributes_; }
     // 0 where it is open for reading and writing, as a save into it needs;
-    // else why it could not be.
-    int notReadAndWritten() const { return notReadAndWritten_; }
+    // else why it could not be (an errno value).
+    int whyNotReadAndWritten() const { return whyNotReadAndWritten_; }
+
+    // Where another program's lease of the file (a file server's, for its
+    // client) kept it from being opened for reading and writing, the kernel
+    // has asked that program to let it go: opens it so once it has, waiting
+    // up to patience. Raises fileError naming target where it has not by
+    // then, or where path no longer names the file.
+    void openOnceLetGo(const checkedPath& path, std::chrono::milliseconds patience, const std::string& target);
 
 private:
-    targetFile(descriptor file, const struct stat& status, int notReadAndWritten);
+    targetFile(descriptor file, const struct stat& status, int whyNotReadAndWritten);
 
     descriptor file_;
     struct stat status_;
     fileAttributes attributes_;
-    int notReadAndWritten_;
+    int whyNotReadAndWritten_;
 };
 
 } // namespace orlun
