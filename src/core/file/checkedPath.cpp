@@ -146,11 +146,11 @@ std::string checkedPath::absoluteFolder() const
     return start.back() == '/' ? start + folderText_ : start + "/" + folderText_;
 }
 
-bool checkedPath::names(const descriptor& file) const
+bool checkedPath::names(const descriptor& file, const std::string& name) const
 {
     struct stat open{}, named{};
     return ::fstat(file.get(), &open) == 0 &&
-           ::fstatat(folder_.get(), name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstatat(folder_.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
            descriptor::sameFile(open, named);
 }
 

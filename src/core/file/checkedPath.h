@@ -34,8 +34,10 @@ public:
     // The folder's absolute path as the kernel sees it now, also where /proc
     // is hidden; empty only where the working folder has no path.
     std::string absoluteFolder() const;
-    // Whether the name still means the file open as file.
-    bool names(const descriptor& file) const;
+    // Whether the file's name still means the file open as file.
+    bool names(const descriptor& file) const { return names(file, name_); }
+    // Whether name, in the folder, means the file open as file.
+    bool names(const descriptor& file, const std::string& name) const;
     // The folder opened for its flush and its listing; none where it may not be read.
     descriptor openFolder() const;
 

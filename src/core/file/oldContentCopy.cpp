@@ -29,11 +29,11 @@ std::string nameOf(const std::string& file, const std::string& digits)
 
 bool oldContentCopy::namedFor(const std::string& copy, const std::string& file)
 {
-    constexpr std::size_t digits = 16;
+    constexpr std::size_t digits = saveTemporary::randomDigitCount;
     if (copy.size() < digits + suffix.size())
         return false;
     const std::string given = copy.substr(copy.size() - suffix.size() - digits, digits);
-    return given.find_first_not_of("0123456789abcdef") == std::string::npos && copy == nameOf(file, given);
+    return saveTemporary::areRandomDigits(given) && copy == nameOf(file, given);
 }
 
 oldContentCopy::oldContentCopy(const descriptor& file, const fileAttributes& attributes, const checkedPath& path,

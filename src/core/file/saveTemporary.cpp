@@ -24,7 +24,6 @@ namespace {
 
 constexpr std::string_view prefix = ".orlun-";
 constexpr std::string_view suffix = ".tmp";
-constexpr std::size_t digits = 16;
 
 // Random, so that a name is never made twice: a remover that has locked a
 // temporary knows that its name still means that file.
@@ -40,30 +39,27 @@ std::string saveTemporary::randomDigits()
         const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
         value = std::hash<std::uint64_t>{}(now ^ (std::uint64_t(::getpid()) << 40) ^ (counter++ << 20));
     }
-    char hex[digits + 1];
+    char hex[randomDigitCount + 1];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(value));
     return hex;
+}
+
+bool saveTemporary::areRandomDigits(std::string_view text)
+{
+    return text.size() == randomDigitCount && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
 namespace {
 
 bool isTemporaryName(std::string_view name)
 {
-    return name.size() == prefix.size() + digits + suffix.size() && name.starts_with(prefix) &&
-           name.ends_with(suffix) &&
-           name.substr(prefix.size(), digits).find_first_not_of("0123456789abcdef") == std::string_view::npos;
+    return name.size() == prefix.size() + saveTemporary::randomDigitCount + suffix.size() &&
+           name.starts_with(prefix) && name.ends_with(suffix) &&
+           saveTemporary::areRandomDigits(name.substr(prefix.size(), saveTemporary::randomDigitCount));
 }
 
 // What the kernel or the file system answers when it has no unnamed files.
 bool unnamedRefused(int reason) { return reason == EOPNOTSUPP || reason == EISDIR || reason == EINVAL; }
-
-// Whether name in folder still means the file open as file.
-bool stillNamed(const descriptor& folder, const descriptor& file, const std::string& name)
-{
-    struct stat open{}, named{};
-    return ::fstat(file.get(), &open) == 0 && ::fstatat(folder.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           descriptor::sameFile(open, named);
-}
 
 } // namespace
 
@@ -105,7 +101,7 @@ saveTemporary::saveTemporary(const checkedPath& path, kind k, mode_t mode, const
         // while the save runs; a remover removes only what it has locked.
         // Held, it was taken by a remover between its creation and the lock,
         // and the remover removes it.
-        if (fileLock::held(fileLock::takeForASave(file)) || !stillNamed(folder_, file, name)) {
+        if (fileLock::held(fileLock::takeForASave(file)) || !path.names(file, name)) {
             errno = EEXIST;
             return false;
         }
@@ -182,7 +178,7 @@ void saveTemporary::removeAbandoned(const checkedPath& path)
         // Shared, since the file may be open for reading only; held until the
         // name is gone, so that no save can take the file meanwhile.
         if (fileLock::takeShared(file) == fileLock::outcome::taken &&
-            stillNamed(path.folder(), file, entry->d_name))
+            path.names(file, entry->d_name))
             ::unlinkat(path.folder().get(), entry->d_name, 0);
     }
 }

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "descriptor.h"
 #include "checkedPath.h"
@@ -41,6 +42,9 @@ public:
 
     // 16 hexadecimal digits that no other call gives.
     static std::string randomDigits();
+    static constexpr std::size_t randomDigitCount = 16;
+    // Whether text is such digits.
+    static bool areRandomDigits(std::string_view text);
     // Calls take with nameOf(randomDigits()) until a name is free; false,
     // with errno set, where take fails otherwise than with EEXIST, or too
     // many names are taken. name: the name taken.
