@@ -801,8 +801,9 @@ TEST_F(saveInPlace, onlyARefusalOfTheRightsSendsTheSaveIntoTheFile)
         });
         EXPECT_EQ(ended, c.intoTheFile ? saved : refused);
         expectTheFileAsBefore(c.intoTheFile ? boxAndCup : old_);
-        if (c.intoTheFile)
+        if (c.intoTheFile) {
             EXPECT_EQ(statusOf(name_).st_ino, inode) << "not saved into the file itself";
+        }
         EXPECT_EQ(extendedAttributesOf(name_), (attributeMap{{team, teamValue}}));
         EXPECT_EQ(folder_.names(), std::vector<std::string>{"kb.txt"});
     }

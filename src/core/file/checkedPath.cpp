@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "fileError.h"
+
 namespace orlun {
 
 namespace {
@@ -157,6 +159,42 @@ bool checkedPath::names(const descriptor& file, const std::string& name) const
 descriptor checkedPath::openFolder() const
 {
     return descriptor(::openat(folder_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+descriptor checkedPath::open(int access) const
+{
+    // Non-blocking: a FIFO put in the file's place since must not hang the open.
+    return descriptor(::openat(folder_.get(), name_.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+}
+
+descriptor checkedPath::openRegular(const std::function<descriptor()>& open, struct stat& status,
+                                    const std::string& fileName, const char* operation) const
+{
+    const auto refuse = [&](int reason) { return fileError(fileError::cannotOpen, fileName, reason, operation); };
+    // A directory, FIFO, socket or device: a FIFO may never end, a device may
+    // never stop giving bytes.
+    const auto refuseIfNotRegular = [&] {
+        if (S_ISDIR(status.st_mode))
+            throw refuse(EISDIR);
+        if (!S_ISREG(status.st_mode))
+            throw fileError(fileError::cannotOpen, fileName, fileError::notRegular, operation);
+    };
+    if (::fstatat(folder_.get(), name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT)
+            return {};
+        throw refuse(errno);
+    }
+    refuseIfNotRegular();
+    descriptor file = open();
+    if (!file) {
+        if (errno == ENOENT) // gone meanwhile
+            return {};
+        throw refuse(errno);
+    }
+    if (::fstat(file.get(), &status) != 0)
+        throw refuse(errno);
+    refuseIfNotRegular();
+    return file;
 }
 
 bool checkedPath::belongsHere(const struct stat& entry) const

@@ -7,6 +7,7 @@
 // folder stays open, so that nothing renamed or planted afterwards can turn
 // a save or an open elsewhere. The file at the end need not exist yet.
 
+#include <functional>
 #include <string>
 
 #include <sys/stat.h>
@@ -40,6 +41,18 @@ public:
     bool names(const descriptor& file, const std::string& name) const;
     // The folder opened for its flush and its listing; none where it may not be read.
     descriptor openFolder() const;
+
+    // The file opened with access (O_RDONLY, ...), neither through a link
+    // nor waiting on a FIFO put in its place since.
+    descriptor open(int access) const;
+    // The regular file opened by open (as open() does it, with access modes
+    // of the caller's choosing), and status its status: looked at before it
+    // is opened, since opening a device may itself do something, and again
+    // once open. None, with errno ENOENT, where there is no such file.
+    // Raises fileError (cannotOpen, naming fileName, for operation) where it
+    // is not a regular file, or cannot be looked at or opened.
+    descriptor openRegular(const std::function<descriptor()>& open, struct stat& status, const std::string& fileName,
+                           const char* operation) const;
 
     // As the kernel's guard of regular files in shared folders rules: an
     // existing file that belongs neither to this user nor to the folder's

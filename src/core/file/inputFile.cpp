@@ -15,16 +15,6 @@ namespace {
 
 constexpr const char* operation = fileError::consulting;
 
-// A directory, FIFO, socket or device: a FIFO may never end, a device may
-// never stop giving bytes.
-void refuseIfNotRegular(const struct stat& info, const std::string& fileName)
-{
-    if (S_ISDIR(info.st_mode))
-        throw fileError(fileError::cannotOpen, fileName, EISDIR, operation);
-    if (!S_ISREG(info.st_mode))
-        throw fileError(fileError::cannotOpen, fileName, fileError::notRegular, operation);
-}
-
 bool sameStamp(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 } // namespace
@@ -36,19 +26,9 @@ inputFile::inputFile(std::string fileName, readCall read)
         read_ = [](int fd, char* into, std::size_t n) { return ::read(fd, into, n); };
     if (path_.fault() != 0)
         throw fileError(fileError::cannotOpen, fileName_, path_.fault(), operation);
-    // Looked at before it is opened, since opening a device may itself do something.
-    struct stat info{};
-    if (::fstatat(path_.folder().get(), path_.name().c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-        throw fileError(fileError::cannotOpen, fileName_, errno, operation);
-    refuseIfNotRegular(info, fileName_);
-    // Non-blocking: a FIFO put in the file's place since must not hang the open.
-    fd_ = descriptor(::openat(path_.folder().get(), path_.name().c_str(),
-                              O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
+    fd_ = path_.openRegular([&] { return path_.open(O_RDONLY); }, opened_, fileName_, operation);
     if (!fd_)
-        throw fileError(fileError::cannotOpen, fileName_, errno, operation);
-    if (::fstat(fd_.get(), &opened_) != 0)
-        throw fileError(fileError::cannotOpen, fileName_, errno, operation);
-    refuseIfNotRegular(opened_, fileName_);
+        throw fileError(fileError::cannotOpen, fileName_, ENOENT, operation);
     if (fileLock::savedInPlace(fd_))
         throw fileError(fileError::cannotRead, fileName_, fileError::beingSaved, operation);
 }

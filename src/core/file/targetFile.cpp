@@ -12,13 +12,6 @@ namespace orlun {
 
 namespace {
 
-// Non-blocking: a FIFO put in the file's place since must not hang the open.
-descriptor opened(const checkedPath& path, int access)
-{
-    return descriptor(::openat(path.folder().get(), path.name().c_str(),
-                               access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-}
-
 // Whether the file open as file may be written by this user, as the kernel
 // would judge an open for writing.
 bool writable(const checkedPath& path, const descriptor& file)
@@ -40,45 +33,32 @@ targetFile::targetFile(descriptor file, const struct stat& status, int whyNotRea
 
 std::optional<targetFile> targetFile::at(const checkedPath& path, const std::string& target)
 {
-    const auto refuse = [&](int reason) { return fileError(fileError::cannotOpen, target, reason, fileError::saving); };
-    // Looked at before it is opened, since opening a device may itself do something.
-    struct stat seen{};
-    if (::fstatat(path.folder().get(), path.name().c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno == ENOENT)
-            return std::nullopt;
-        throw refuse(errno);
-    }
-    if (S_ISDIR(seen.st_mode))
-        throw refuse(EISDIR);
-    if (!S_ISREG(seen.st_mode))
-        throw fileError(fileError::cannotOpen, target, fileError::notRegular, fileError::saving);
-
-    descriptor file = opened(path, O_RDWR);
-    const int whyNotReadAndWritten = file ? 0 : errno;
-    if (!file && errno == EACCES)
-        file = opened(path, O_WRONLY);
-    else if (!file && (errno == ETXTBSY || errno == EWOULDBLOCK)) {
-        // A replacing save needs no open for writing, only the right to it.
-        file = opened(path, O_RDONLY);
-        if (file && !writable(path, file))
-            throw refuse(errno);
-    }
-    if (!file) {
-        if (errno == ENOENT) // gone meanwhile: a file to be made
-            return std::nullopt;
-        // Another program's lease that keeps even readers out: the kernel
-        // has asked it to let the file go.
-        if (errno == EWOULDBLOCK)
-            throw fileError(fileError::cannotOpen, target, fileError::leasedByAnotherProgram, fileError::saving);
-        throw refuse(errno);
-    }
+    int whyNotReadAndWritten = 0;
     struct stat status{};
-    if (::fstat(file.get(), &status) != 0)
-        throw refuse(errno);
-    if (!S_ISREG(status.st_mode))
-        throw fileError(fileError::cannotOpen, target, fileError::notRegular, fileError::saving);
+    descriptor file = path.openRegular(
+        [&] {
+            descriptor opened = path.open(O_RDWR);
+            whyNotReadAndWritten = opened ? 0 : errno;
+            if (!opened && errno == EACCES)
+                return path.open(O_WRONLY);
+            if (!opened && (errno == ETXTBSY || errno == EWOULDBLOCK)) {
+                // A replacing save needs no open for writing, only the right to it.
+                opened = path.open(O_RDONLY);
+                if (opened && !writable(path, opened))
+                    throw fileError(fileError::cannotOpen, target, errno, fileError::saving);
+                // Another program's lease that keeps even readers out: the
+                // kernel has asked it to let the file go.
+                if (!opened && errno == EWOULDBLOCK)
+                    throw fileError(fileError::cannotOpen, target, fileError::leasedByAnotherProgram,
+                                    fileError::saving);
+            }
+            return opened;
+        },
+        status, target, fileError::saving);
+    if (!file) // a file to be made
+        return std::nullopt;
     if (!path.mayWriteInto(status))
-        throw refuse(EACCES);
+        throw fileError(fileError::cannotOpen, target, EACCES, fileError::saving);
     return targetFile(std::move(file), status, whyNotReadAndWritten);
 }
 
@@ -90,7 +70,7 @@ void targetFile::openOnceLetGo(const checkedPath& path, std::chrono::millisecond
         if (std::chrono::steady_clock::now() >= until)
             throw fileError(fileError::cannotWrite, target, fileError::leasedByAnotherProgram, fileError::saving);
         std::this_thread::sleep_for(20ms);
-        descriptor file = opened(path, O_RDWR);
+        descriptor file = path.open(O_RDWR);
         struct stat status{};
         if (!file && errno != ENOENT) {
             whyNotReadAndWritten_ = errno;
