@@ -12,6 +12,7 @@
 #include "fileError.h"
 #include "readError.h"
 #include "fileSave.h"
+#include "saveFailure.h"
 #include "saveMark.h"
 
 namespace orlun {
@@ -78,7 +79,7 @@ void file::save(const std::string& fileName, const data_accessLayer& kb)
         }
         target.commit();
     } catch (const std::bad_alloc&) {
-        throw fileError(fileError::cannotWrite, fileName, ENOMEM, fileError::saving);
+        throw saveFailure(fileName).cannotWrite(ENOMEM);
     }
 }
 

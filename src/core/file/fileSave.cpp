@@ -27,21 +27,21 @@ void ignoreFileSizeSignal()
 } // namespace
 
 fileSave::fileSave(std::string target, temporary kind, std::chrono::milliseconds wait)
-    : target_(std::move(target)), kind_(kind), wait_(wait), path_(target_)
+    : failure_(std::move(target)), kind_(kind), wait_(wait), path_(failure_.fileName())
 {
     ignoreFileSizeSignal();
     if (path_.fault() != 0)
-        throw fileError(fileError::cannotOpen, target_, path_.fault(), fileError::saving);
-    old_ = targetFile::at(path_, target_);
+        throw failure_.cannotOpen(path_.fault());
+    old_ = targetFile::at(path_, failure_);
     saveTemporary::removeAbandoned(path_);
     if (old_ && !old_->attributes().keptByANewFile()) {
-        inPlace_.emplace(path_, *old_, kind, target_, wait_);
+        inPlace_.emplace(path_, *old_, kind, failure_, wait_);
         return;
     }
     // Another program's lock never held up a save that replaces the file.
     if (old_ && fileLock::takeForASave(old_->file()) == fileLock::outcome::heldByASave)
-        throw fileError(fileError::cannotWrite, target_, fileError::beingSaved, fileError::saving);
-    replacing_.emplace(path_, old_ ? &old_->attributes() : nullptr, kind, target_);
+        throw failure_.cannotWrite(fileError::beingSaved);
+    replacing_.emplace(path_, old_ ? &old_->attributes() : nullptr, kind, failure_);
 }
 
 void fileSave::write(std::string_view bytes)
@@ -58,7 +58,7 @@ void fileSave::commit()
         // The kernel refused what the user's rights promised (a user namespace
         // that does not map the owner, a server that squashes root): into the
         // file itself, as where that was known beforehand.
-        inPlace_.emplace(path_, *old_, kind_, target_, wait_);
+        inPlace_.emplace(path_, *old_, kind_, failure_, wait_);
         inPlace_->writeFrom(replacing_->content());
         replacing_.reset();
     }

@@ -13,6 +13,7 @@
 #include "checkedPath.h"
 #include "inPlaceSave.h"
 #include "replacingSave.h"
+#include "saveFailure.h"
 #include "saveTemporary.h"
 #include "targetFile.h"
 
@@ -46,7 +47,7 @@ public:
     bool unnamed() const { return replacing_ && replacing_->unnamed(); }
 
 private:
-    std::string target_; // as the caller named it, for errors
+    saveFailure failure_;
     temporary kind_;
     std::chrono::milliseconds wait_;
     checkedPath path_;

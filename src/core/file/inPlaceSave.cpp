@@ -38,22 +38,22 @@ std::string markRefused(const descriptor& file, int reason)
 } // namespace
 
 inPlaceSave::inPlaceSave(const checkedPath& path, targetFile& file, saveTemporary::kind k,
-                         const std::string& target, std::chrono::milliseconds patience)
-    : target_(target), path_(path), file_(file.file())
+                         const saveFailure& failure, std::chrono::milliseconds patience)
+    : failure_(failure), path_(path), file_(file.file())
 {
-    file.openOnceLetGo(path_, patience, target_);
+    file.openOnceLetGo(path_, patience, failure_);
     if (file.whyNotReadAndWritten() != 0)
-        throw fileError(fileError::cannotOpen, target_, file.whyNotReadAndWritten(), fileError::saving);
+        throw failure_.cannotOpen(file.whyNotReadAndWritten());
     lock(patience);
     // Replaced by another save between its opening and its lock: written
     // into, it would take the new content out of sight.
     if (!path_.names(file_))
-        throw fileError(fileError::cannotWrite, target_, fileError::replacedWhileSaved, fileError::saving);
+        throw failure_.cannotWrite(fileError::replacedWhileSaved);
     if (!saveMark::keptOn(file_))
-        throw fileError(fileError::cannotWrite, target_, fileError::cannotMark, fileError::saving);
-    if (const auto why = saveMark::whyCut(file_, path_, target_))
-        throw fileError(fileError::cannotWrite, target_, why->c_str(), fileError::saving);
-    copy_.emplace(file_, file.attributes(), path_, k, target_);
+        throw failure_.cannotWrite(fileError::cannotMark);
+    if (const auto why = saveMark::whyCut(file_, path_, failure_.fileName()))
+        throw failure_.cannotWrite(*why);
+    copy_.emplace(file_, file.attributes(), path_, k, failure_);
     try {
         markTheFile();
     } catch (...) {
@@ -73,15 +73,14 @@ void inPlaceSave::lock(std::chrono::milliseconds patience) const
         case fileLock::outcome::taken:
             return;
         case fileLock::outcome::heldByASave:
-            throw fileError(fileError::cannotWrite, target_, fileError::beingSaved, fileError::saving);
+            throw failure_.cannotWrite(fileError::beingSaved);
         case fileLock::outcome::heldByAnotherProgram:
             if (std::chrono::steady_clock::now() >= until)
-                throw fileError(fileError::cannotWrite, target_, fileError::lockedByAnotherProgram,
-                                fileError::saving);
+                throw failure_.cannotWrite(fileError::lockedByAnotherProgram);
             std::this_thread::sleep_for(50ms);
             break;
         case fileLock::outcome::unavailable:
-            throw fileError(fileError::cannotWrite, target_, fileError::cannotLock(errno).c_str(), fileError::saving);
+            throw failure_.cannotWrite(fileError::cannotLock(errno));
         }
     }
 }
@@ -94,7 +93,7 @@ void inPlaceSave::markTheFile()
     // Thrown where it is made, not copied into place: memory that runs out
     // meanwhile must fail the save rather than become the error kept for later.
     try {
-        throw fileError(fileError::cannotWrite, target_, reason.c_str(), fileError::saving);
+        throw failure_.cannotWrite(reason);
     } catch (const fileError&) {
         oldContentInTheCopy_ = std::current_exception();
     }
@@ -102,12 +101,12 @@ void inPlaceSave::markTheFile()
     if (::fstat(copy_->content().get(), &copy) != 0 || !saveMark::set(file_, path_, copy_->name(), copy)) {
         const int why = errno;
         saveMark::clear(file_);
-        throw fileError(fileError::cannotWrite, target_, markRefused(file_, why).c_str(), fileError::saving);
+        throw failure_.cannotWrite(markRefused(file_, why));
     }
     if (!file_.flush()) {
         const int why = errno;
         saveMark::clear(file_);
-        throw fileError(fileError::cannotWrite, target_, why, fileError::saving);
+        throw failure_.cannotWrite(why);
     }
 }
 
@@ -148,10 +147,10 @@ void inPlaceSave::fail(int reason)
 void inPlaceSave::raise(int reason, int unrestored) const
 {
     if (unrestored == 0)
-        throw fileError(fileError::cannotWrite, target_, reason, fileError::saving);
+        throw failure_.cannotWrite(reason);
     try {
         const std::string where = std::string(std::strerror(reason)) + "; " + fileError::oldContentIn(copy_->path());
-        throw fileError(fileError::cannotWrite, target_, where.c_str(), fileError::saving);
+        throw failure_.cannotWrite(where);
     } catch (const std::bad_alloc&) {
         std::rethrow_exception(oldContentInTheCopy_);
     }
@@ -183,7 +182,7 @@ void inPlaceSave::commit()
     end();
     // Written whole, but where no one will look for it.
     if (!named)
-        throw fileError(fileError::cannotWrite, target_, fileError::replacedWhileSaved, fileError::saving);
+        throw failure_.cannotWrite(fileError::replacedWhileSaved);
 }
 
 void inPlaceSave::abandon()

@@ -15,6 +15,7 @@
 #include "checkedPath.h"
 #include "descriptor.h"
 #include "oldContentCopy.h"
+#include "saveFailure.h"
 #include "saveTemporary.h"
 #include "savedContent.h"
 #include "targetFile.h"
@@ -25,10 +26,10 @@ class inPlaceSave {
 public:
     // Into file, which path names and which must outlive the save, waiting
     // up to patience for another program's lock or lease of it to go. Raises
-    // fileError naming target where the file is not open for reading and
+    // fileError where the file is not open for reading and
     // writing, is being saved or locked, was cut by an unfinished save,
     // cannot be locked or marked, or where the copy cannot be made.
-    inPlaceSave(const checkedPath& path, targetFile& file, saveTemporary::kind k, const std::string& target,
+    inPlaceSave(const checkedPath& path, targetFile& file, saveTemporary::kind k, const saveFailure& failure,
                 std::chrono::milliseconds patience);
     // Neither committed nor abandoned: the old content is put back, quietly.
     ~inPlaceSave();
@@ -56,7 +57,7 @@ private:
     // unrestored: why the old content could not be put back, or 0.
     [[noreturn]] void raise(int reason, int unrestored) const;
 
-    std::string target_; // for errors
+    const saveFailure& failure_;
     const checkedPath& path_;
     const descriptor& file_; // locked for as long as it is open
     std::optional<oldContentCopy> copy_;

@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "fileError.h"
 
 namespace orlun {
 
@@ -37,21 +36,21 @@ bool oldContentCopy::namedFor(const std::string& copy, const std::string& file)
 }
 
 oldContentCopy::oldContentCopy(const descriptor& file, const fileAttributes& attributes, const checkedPath& path,
-                               saveTemporary::kind k, const std::string& target)
-    : path_(path), names_(path), copy_(path, k, 0600, target)
+                               saveTemporary::kind k, const saveFailure& failure)
+    : path_(path), names_(path), copy_(path, k, 0600, failure)
 {
     attributes.giveAccessTo(copy_.file().get());
     if (copy_.file().copyFrom(file) < 0 || !copy_.file().flush())
-        throw fileError(fileError::cannotWrite, target, errno, fileError::saving);
+        throw failure.cannotWrite(errno);
     const auto nameOfTheCopy = [&](const std::string& digits) { return nameOf(path.name(), digits); };
     if (!saveTemporary::underAFreeName(nameOfTheCopy, [&](const std::string& name) { return copy_.nameAs(name); },
                                        name_))
-        throw fileError(fileError::cannotWrite, target, errno, fileError::saving);
+        throw failure.cannotWrite(errno);
     // The name too must be on the disk before the file is touched.
     if (!names_.flush(copy_.file())) {
         const int reason = errno;
         remove();
-        throw fileError(fileError::cannotWrite, target, reason, fileError::saving);
+        throw failure.cannotWrite(reason);
     }
 }
 

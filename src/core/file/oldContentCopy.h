@@ -21,10 +21,10 @@ public:
     static bool namedFor(const std::string& copy, const std::string& file);
 
     // Copies the whole of file, which path reaches, with its group and rights
-    // as far as this user may give them. Raises fileError naming target where
+    // as far as this user may give them. Raises fileError where
     // the copy cannot be made.
     oldContentCopy(const descriptor& file, const fileAttributes& attributes, const checkedPath& path,
-                   saveTemporary::kind k, const std::string& target);
+                   saveTemporary::kind k, const saveFailure& failure);
 
     // Its name beside the file.
     const std::string& name() const { return name_; }

@@ -10,6 +10,7 @@
 #include "descriptor.h"
 #include "fileAttributes.h"
 #include "folderFlush.h"
+#include "saveFailure.h"
 #include "saveTemporary.h"
 #include "savedContent.h"
 
@@ -18,9 +19,9 @@ namespace orlun {
 class replacingSave {
 public:
     // old: the attributes of the file that is replaced, or null where there
-    // is none yet. Raises fileError naming target where the new file cannot
-    // be made.
-    replacingSave(const checkedPath& path, const fileAttributes* old, saveTemporary::kind k, const std::string& target);
+    // is none yet. Raises fileError where the new file cannot be made.
+    replacingSave(const checkedPath& path, const fileAttributes* old, saveTemporary::kind k,
+                  const saveFailure& failure);
 
     bool unnamed() const { return file_.unnamed(); }
 
@@ -36,7 +37,7 @@ public:
     void commit();
 
 private:
-    std::string target_; // for errors
+    const saveFailure& failure_;
     const checkedPath& path_;
     const fileAttributes* old_;
     // Opened now, since once the file is replaced nothing may fail the save.

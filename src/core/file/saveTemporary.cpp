@@ -15,7 +15,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "fileError.h"
 #include "fileLock.h"
 
 namespace orlun {
@@ -78,7 +77,7 @@ bool saveTemporary::underAFreeName(const std::function<std::string(const std::st
     }
 }
 
-saveTemporary::saveTemporary(const checkedPath& path, kind k, mode_t mode, const std::string& target)
+saveTemporary::saveTemporary(const checkedPath& path, kind k, mode_t mode, const saveFailure& failure)
     : folder_(path.folder())
 {
     // Naming it goes through /proc, which a chroot may lack.
@@ -91,7 +90,7 @@ saveTemporary::saveTemporary(const checkedPath& path, kind k, mode_t mode, const
             return;
         }
         if (!unnamedRefused(errno))
-            throw fileError(fileError::cannotOpen, target, errno, fileError::saving);
+            throw failure.cannotOpen(errno);
     }
     const auto create = [&](const std::string& name) {
         descriptor file(::openat(folder_.get(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
@@ -109,7 +108,7 @@ saveTemporary::saveTemporary(const checkedPath& path, kind k, mode_t mode, const
         return true;
     };
     if (!underAFreeName(temporaryName, create, name_))
-        throw fileError(fileError::cannotOpen, target, errno, fileError::saving);
+        throw failure.cannotOpen(errno);
 }
 
 saveTemporary::~saveTemporary()

@@ -13,6 +13,7 @@
 
 #include "descriptor.h"
 #include "checkedPath.h"
+#include "saveFailure.h"
 
 namespace orlun {
 
@@ -24,8 +25,8 @@ public:
     };
 
     // Created in the folder of path with mode (as the umask allows), and
-    // locked. Raises fileError naming target where it cannot be created.
-    saveTemporary(const checkedPath& path, kind k, mode_t mode, const std::string& target);
+    // locked. Raises fileError where it cannot be created.
+    saveTemporary(const checkedPath& path, kind k, mode_t mode, const saveFailure& failure);
     // Removes the name it still has under this kind.
     ~saveTemporary();
     saveTemporary(const saveTemporary&) = delete;

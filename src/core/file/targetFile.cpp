@@ -31,7 +31,7 @@ targetFile::targetFile(descriptor file, const struct stat& status, int whyNotRea
 {
 }
 
-std::optional<targetFile> targetFile::at(const checkedPath& path, const std::string& target)
+std::optional<targetFile> targetFile::at(const checkedPath& path, const saveFailure& failure)
 {
     int whyNotReadAndWritten = 0;
     struct stat status{};
@@ -45,30 +45,29 @@ std::optional<targetFile> targetFile::at(const checkedPath& path, const std::str
                 // A replacing save needs no open for writing, only the right to it.
                 opened = path.open(O_RDONLY);
                 if (opened && !writable(path, opened))
-                    throw fileError(fileError::cannotOpen, target, errno, fileError::saving);
+                    throw failure.cannotOpen(errno);
                 // Another program's lease that keeps even readers out: the
                 // kernel has asked it to let the file go.
                 if (!opened && errno == EWOULDBLOCK)
-                    throw fileError(fileError::cannotOpen, target, fileError::leasedByAnotherProgram,
-                                    fileError::saving);
+                    throw failure.cannotOpen(fileError::leasedByAnotherProgram);
             }
             return opened;
         },
-        status, target, fileError::saving);
+        status, failure.fileName(), fileError::saving);
     if (!file) // a file to be made
         return std::nullopt;
     if (!path.mayWriteInto(status))
-        throw fileError(fileError::cannotOpen, target, EACCES, fileError::saving);
+        throw failure.cannotOpen(EACCES);
     return targetFile(std::move(file), status, whyNotReadAndWritten);
 }
 
-void targetFile::openOnceLetGo(const checkedPath& path, std::chrono::milliseconds patience, const std::string& target)
+void targetFile::openOnceLetGo(const checkedPath& path, std::chrono::milliseconds patience, const saveFailure& failure)
 {
     using namespace std::chrono_literals;
     const auto until = std::chrono::steady_clock::now() + patience;
     while (whyNotReadAndWritten_ == EWOULDBLOCK) {
         if (std::chrono::steady_clock::now() >= until)
-            throw fileError(fileError::cannotWrite, target, fileError::leasedByAnotherProgram, fileError::saving);
+            throw failure.cannotWrite(fileError::leasedByAnotherProgram);
         std::this_thread::sleep_for(20ms);
         descriptor file = path.open(O_RDWR);
         struct stat status{};
@@ -77,7 +76,7 @@ void targetFile::openOnceLetGo(const checkedPath& path, std::chrono::millisecond
             continue;
         }
         if (!file || ::fstat(file.get(), &status) != 0 || !descriptor::sameFile(status, status_))
-            throw fileError(fileError::cannotWrite, target, fileError::replacedWhileSaved, fileError::saving);
+            throw failure.cannotWrite(fileError::replacedWhileSaved);
         file_ = std::move(file);
         whyNotReadAndWritten_ = 0;
     }

@@ -12,16 +12,17 @@
 #include "checkedPath.h"
 #include "descriptor.h"
 #include "fileAttributes.h"
+#include "saveFailure.h"
 
 namespace orlun {
 
 class targetFile {
 public:
     // The file that path names, or none where there is none yet. Raises
-    // fileError naming target where it is not a regular file, may not be
+    // fileError where it is not a regular file, may not be
     // written by this user, or is one that another user planted in a shared
     // folder.
-    static std::optional<targetFile> at(const checkedPath& path, const std::string& target);
+    static std::optional<targetFile> at(const checkedPath& path, const saveFailure& failure);
 
     // Open for reading and writing; for writing alone where the user may not
     // read it, or for reading alone where the file is busy (a running
@@ -36,9 +37,9 @@ public:
     // Where another program's lease of the file (a file server's, for its
     // client) kept it from being opened for reading and writing, the kernel
     // has asked that program to let it go: opens it so once it has, waiting
-    // up to patience. Raises fileError naming target where it has not by
+    // up to patience. Raises fileError where it has not by
     // then, or where path no longer names the file.
-    void openOnceLetGo(const checkedPath& path, std::chrono::milliseconds patience, const std::string& target);
+    void openOnceLetGo(const checkedPath& path, std::chrono::milliseconds patience, const saveFailure& failure);
 
 private:
     targetFile(descriptor file, const struct stat& status, int whyNotReadAndWritten);
