@@ -30,8 +30,9 @@ public:
     // exists and may not be written, is not a regular file, or is reached by
     // a link, or is a file, that another user planted in a shared folder),
     // when another save of it runs, when the new file or the copy cannot be
-    // made, or, for a save into the file, when the file is locked or was cut
-    // by an unfinished save.
+    // made, or, for a save into the file, when the file is locked or leased
+    // by another program for longer than wait, or was cut by an unfinished
+    // save.
     explicit fileSave(std::string target, temporary kind = temporary::unnamedWherePossible,
                       std::chrono::milliseconds wait = patience);
     // The saves hold on to its path and file.

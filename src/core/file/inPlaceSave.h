@@ -26,9 +26,9 @@ class inPlaceSave {
 public:
     // Into file, which path names and which must outlive the save, waiting
     // up to patience for another program's lock or lease of it to go. Raises
-    // fileError where the file is not open for reading and
-    // writing, is being saved or locked, was cut by an unfinished save,
-    // cannot be locked or marked, or where the copy cannot be made.
+    // fileError where the file is not open for reading and writing, is being
+    // saved, locked or leased, was cut by an unfinished save, cannot be
+    // locked or marked, or where the copy cannot be made.
     inPlaceSave(const checkedPath& path, targetFile& file, saveTemporary::kind k, const saveFailure& failure,
                 std::chrono::milliseconds patience);
     // Neither committed nor abandoned: the old content is put back, quietly.

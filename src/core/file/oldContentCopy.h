@@ -21,8 +21,8 @@ public:
     static bool namedFor(const std::string& copy, const std::string& file);
 
     // Copies the whole of file, which path reaches, with its group and rights
-    // as far as this user may give them. Raises fileError where
-    // the copy cannot be made.
+    // as far as this user may give them. Raises fileError where the copy
+    // cannot be made.
     oldContentCopy(const descriptor& file, const fileAttributes& attributes, const checkedPath& path,
                    saveTemporary::kind k, const saveFailure& failure);
 
