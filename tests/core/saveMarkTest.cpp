@@ -482,45 +482,47 @@ TEST_F(saveMarks, aCutFileIsRefusedFromEveryUserNamespace)
             return save(name_, editedFirstLine);
         });
         if (cut == unavailable) {
-            skipped.add(cutInside ? "cut inside" : "cut outside", "no user namespace may be made here");
+            skipped.add("cut inside", "no user namespace may be made here");
             continue;
         }
         ASSERT_EQ(cut, -SIGKILL);
         ASSERT_TRUE(marked());
         const std::string copy = theCopy();
-        const auto told = toldByAChild([&]() -> std::vector<std::string> {
-            std::vector<std::string> seen;
-            if (cutInside) {
-                for (const bool owner : {false, true}) {
-                    const int opened = orlunTest::inChild([&] {
-                        if (!(owner ? group_.becomeTheOwner() : group_.becomeAMember()))
-                            return int(cannotRun);
-                        return namesTheCopy(refusalToOpen(name_), copy) && namesTheCopy(refusalToOpen(name_, true), copy)
-                                   ? 0
-                                   : 1;
-                    });
-                    seen.push_back(opened == 0 ? "refused" : "opened, as " + std::string(owner ? "owner" : "member"));
+        struct reader {
+            const char* who;
+            bool owner;
+            bool saves; // the owner's save would replace the file, which ends its cut state
+        };
+        const std::vector<reader> readers = cutInside ? std::vector<reader>{{"the member, outside", false, true},
+                                                                            {"the owner, outside", true, false}}
+                                                      : std::vector<reader>{{"the member, inside", false, true}};
+        for (const auto& r : readers) {
+            SCOPED_TRACE(r.who);
+            const auto told = toldByAChild([&]() -> std::vector<std::string> {
+                if (!(r.owner ? group_.becomeTheOwner() : group_.becomeAMember()))
+                    return {"cannot become the reader"};
+                if (!cutInside && !enterAUserNamespace())
+                    return {"skip"};
+                std::vector<std::string> seen;
+                for (const bool merge : {false, true}) {
+                    const std::string refusal = refusalToOpen(name_, merge);
+                    seen.push_back(namesTheCopy(refusal, copy) ? "refused" : "opened: " + refusal);
                 }
-                seen.push_back(aSaveIsRefused(name_, copy) ? "refused" : "saved into, as member");
+                if (r.saves) {
+                    const int saving = save(name_, "new", [&](const fileError& e) {
+                        return e.description() == std::string(fileError::cannotWrite) &&
+                               namesTheCopy(e.systemText(), copy);
+                    });
+                    seen.push_back(saving == refused ? "refused" : "saved into: " + std::to_string(saving));
+                }
                 return seen;
-            }
-            if (!group_.becomeAMember() || !enterAUserNamespace())
-                return {"skip"};
-            for (const bool merge : {false, true}) {
-                const std::string refusal = refusalToOpen(name_, merge);
-                seen.push_back(namesTheCopy(refusal, copy) ? "refused" : "opened: " + refusal);
-            }
-            const int saving = save(name_, "new", [&](const fileError& e) {
-                return e.description() == std::string(fileError::cannotWrite) && namesTheCopy(e.systemText(), copy);
             });
-            seen.push_back(saving == refused ? "refused" : "saved into, inside: " + std::to_string(saving));
-            return seen;
-        });
-        if (told == std::vector<std::string>{"skip"}) {
-            skipped.add("opened inside", "no user namespace may be made here");
-            continue;
+            if (told == std::vector<std::string>{"skip"}) {
+                skipped.add("opened inside", "no user namespace may be made here");
+                continue;
+            }
+            EXPECT_EQ(told, std::vector<std::string>(r.saves ? 3 : 2, "refused"));
         }
-        EXPECT_EQ(told, std::vector<std::string>(3, "refused"));
         EXPECT_EQ(readBytes(name_), boxAndCup);
         EXPECT_EQ(readBytes(copy), boxAndCup);
         EXPECT_EQ(copies().size(), 1u);
@@ -581,11 +583,9 @@ TEST_F(saveMarks, theCommandOfferedRemovesTheMarkAndNothingElseWhenPasted)
                   0)
             << pasted;
         EXPECT_FALSE(marked(file)) << pasted;
-        auto beside = folder_.names();
-        std::sort(beside.begin(), beside.end());
         auto expected = std::vector<std::string>{name, fs::path(copy).filename().string()};
         std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(beside, expected) << "the pasted command made or removed a file: " << pasted;
+        EXPECT_EQ(folder_.names(), expected) << "the pasted command made or removed a file: " << pasted;
         EXPECT_EQ(readBytes(file), mix);
         EXPECT_EQ(opened(), "");
     }
