@@ -790,22 +790,24 @@ TEST_F(saveInPlace, onlyARefusalOfTheRightsSendsTheSaveIntoTheFile)
         {"the attribute is refused to this user", teamRefused(EPERM), 0, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        startAgain(old_);
-        ASSERT_EQ(::setxattr(name_.c_str(), team.c_str(), teamValue.data(), teamValue.size(), 0), 0);
-        const ino_t inode = statusOf(name_).st_ino;
-        const int ended = orlunTest::inChild([&] {
-            if (!group_.becomeTheOwner() || !c.fault())
-                return int(cannotRun);
-            return save(name_, boxAndCup, isError(fileError::cannotWrite, name_, c.error));
-        });
-        EXPECT_EQ(ended, c.intoTheFile ? saved : refused);
-        expectTheFileAsBefore(c.intoTheFile ? boxAndCup : old_);
-        if (c.intoTheFile) {
-            EXPECT_EQ(statusOf(name_).st_ino, inode) << "not saved into the file itself";
+        for (const auto k : {kind::unnamedWherePossible, kind::named}) {
+            SCOPED_TRACE(std::string(c.what) + (k == kind::named ? ", named" : ""));
+            startAgain(old_);
+            ASSERT_EQ(::setxattr(name_.c_str(), team.c_str(), teamValue.data(), teamValue.size(), 0), 0);
+            const ino_t inode = statusOf(name_).st_ino;
+            const int ended = orlunTest::inChild([&] {
+                if (!group_.becomeTheOwner() || !c.fault())
+                    return int(cannotRun);
+                return save(name_, boxAndCup, isError(fileError::cannotWrite, name_, c.error), k);
+            });
+            EXPECT_EQ(ended, c.intoTheFile ? saved : refused);
+            expectTheFileAsBefore(c.intoTheFile ? boxAndCup : old_);
+            if (c.intoTheFile) {
+                EXPECT_EQ(statusOf(name_).st_ino, inode) << "not saved into the file itself";
+            }
+            EXPECT_EQ(extendedAttributesOf(name_), (attributeMap{{team, teamValue}}));
+            EXPECT_EQ(folder_.names(), std::vector<std::string>{"kb.txt"});
         }
-        EXPECT_EQ(extendedAttributesOf(name_), (attributeMap{{team, teamValue}}));
-        EXPECT_EQ(folder_.names(), std::vector<std::string>{"kb.txt"});
     }
 }
 
