@@ -3,6 +3,7 @@
 // as the user named it, for the operation of saving.
 
 #include <string>
+#include <utility>
 
 #include "fileError.h"
 
