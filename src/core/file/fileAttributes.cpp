@@ -80,7 +80,7 @@ bool fileAttributes::keptByANewFile() const
     const bool group = thisUser::inGroup(group_) || thisUser::may(CAP_CHOWN);
     // Those that the kernel would not let this user read, only the file
     // itself keeps; attributes unread for another cause fail the save.
-    return owner && group && !(unread_ != 0 && refused(unread_)) &&
+    return owner && group && (unread_ == 0 || !refused(unread_)) &&
            std::all_of(extended_.begin(), extended_.end(), [](const auto& a) { return mayGive(a.first); });
 }
 

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstring>
 #include <new>
-#include <thread>
 
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -14,6 +13,7 @@
 
 #include "fileError.h"
 #include "fileLock.h"
+#include "retrying.h"
 #include "saveMark.h"
 #include "thisUser.h"
 
@@ -66,23 +66,21 @@ inPlaceSave::inPlaceSave(const checkedPath& path, targetFile& file, saveTemporar
 // for a little. Without a lock a running save would look like one cut short.
 void inPlaceSave::lock(std::chrono::milliseconds patience) const
 {
-    using namespace std::chrono_literals;
-    const auto until = std::chrono::steady_clock::now() + patience;
-    for (;;) {
+    const bool taken = retrying::within(patience, [&] {
         switch (fileLock::takeForASaveInPlace(file_)) {
         case fileLock::outcome::taken:
-            return;
+            return true;
         case fileLock::outcome::heldByASave:
             throw failure_.cannotWrite(fileError::beingSaved);
         case fileLock::outcome::heldByAnotherProgram:
-            if (std::chrono::steady_clock::now() >= until)
-                throw failure_.cannotWrite(fileError::lockedByAnotherProgram);
-            std::this_thread::sleep_for(50ms);
-            break;
+            return false;
         case fileLock::outcome::unavailable:
-            throw failure_.cannotWrite(fileError::cannotLock(errno));
+            break;
         }
-    }
+        throw failure_.cannotWrite(fileError::cannotLock(errno));
+    });
+    if (!taken)
+        throw failure_.cannotWrite(fileError::lockedByAnotherProgram);
 }
 
 // Before the first write, and on the disk: after a crash, the mark is what

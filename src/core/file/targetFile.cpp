@@ -1,12 +1,12 @@
 #include "targetFile.h"
 
 #include <cerrno>
-#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "fileError.h"
+#include "retrying.h"
 
 namespace orlun {
 
@@ -63,23 +63,25 @@ std::optional<targetFile> targetFile::at(const checkedPath& path, const saveFail
 
 void targetFile::openOnceLetGo(const checkedPath& path, std::chrono::milliseconds patience, const saveFailure& failure)
 {
-    using namespace std::chrono_literals;
-    const auto until = std::chrono::steady_clock::now() + patience;
-    while (whyNotReadAndWritten_ == EWOULDBLOCK) {
-        if (std::chrono::steady_clock::now() >= until)
-            throw failure.cannotWrite(fileError::leasedByAnotherProgram);
-        std::this_thread::sleep_for(20ms);
+    if (whyNotReadAndWritten_ != EWOULDBLOCK)
+        return;
+    const bool letGo = retrying::within(patience, [&] {
         descriptor file = path.open(O_RDWR);
-        struct stat status{};
+        if (!file && errno == EWOULDBLOCK)
+            return false;
         if (!file && errno != ENOENT) {
             whyNotReadAndWritten_ = errno;
-            continue;
+            return true;
         }
+        struct stat status{};
         if (!file || ::fstat(file.get(), &status) != 0 || !descriptor::sameFile(status, status_))
             throw failure.cannotWrite(fileError::replacedWhileSaved);
         file_ = std::move(file);
         whyNotReadAndWritten_ = 0;
-    }
+        return true;
+    });
+    if (!letGo)
+        throw failure.cannotWrite(fileError::leasedByAnotherProgram);
 }
 
 } // namespace orlun
