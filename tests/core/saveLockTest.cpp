@@ -45,6 +45,18 @@ namespace {
 
 constexpr int cannotFilter = 100;
 
+struct otherLock {
+    const char* what;
+    int command;
+    short type;
+};
+
+const otherLock otherLocks[] = {
+    {"a reader's lock of its process", F_SETLK, F_RDLCK},
+    {"a reader's lock of its open file", F_OFD_SETLK, F_RDLCK},
+    {"a writer's lock of its open file", F_OFD_SETLK, F_WRLCK},
+};
+
 class saveLocks : public inPlaceSaving::groupFile {
 protected:
     // The member saves into the file itself; the owner and root replace it.
@@ -135,20 +147,17 @@ protected:
     }
     static inline int leased = -1; // the lease holder's descriptor, for its signal handler
 
+    // The file as lent again, holding the old content, and another program
+    // that holds lock of it until resumed; null where it could not take it.
+    std::unique_ptr<pausedChild> lockedByAnotherProgram(const otherLock& lock)
+    {
+        startAgain(old_);
+        auto holding = std::make_unique<pausedChild>(lockHolder(lock.command, lock.type));
+        return holding->paused() ? std::move(holding) : nullptr;
+    }
+
     const std::string second_ = "a second save's content";
     const std::string others_ = "what another program put there";
-};
-
-struct otherLock {
-    const char* what;
-    int command;
-    short type;
-};
-
-const otherLock otherLocks[] = {
-    {"a reader's lock of its process", F_SETLK, F_RDLCK},
-    {"a reader's lock of its open file", F_OFD_SETLK, F_RDLCK},
-    {"a writer's lock of its open file", F_OFD_SETLK, F_WRLCK},
 };
 
 } // namespace
@@ -290,9 +299,8 @@ TEST_F(saveLocks, anotherProgramsLockIsNotTakenForASave)
     using namespace std::chrono_literals;
     for (const auto& c : otherLocks) {
         SCOPED_TRACE(c.what);
-        startAgain(old_);
-        pausedChild holding(lockHolder(c.command, c.type));
-        ASSERT_TRUE(holding.paused());
+        const auto holding = lockedByAnotherProgram(c);
+        ASSERT_TRUE(holding);
         EXPECT_EQ(asAGroupMember([&] {
                       return save(name_, boxAndCup, refusedFor(fileError::lockedByAnotherProgram),
                                   fileSave::temporary::unnamedWherePossible, 50ms);
@@ -304,7 +312,7 @@ TEST_F(saveLocks, anotherProgramsLockIsNotTakenForASave)
         EXPECT_EQ(refusalToOpen(name_), "");
         EXPECT_EQ(as(owner, [&] { return save(name_, boxAndCup); }), saved);
         expectTheFileAsBefore(boxAndCup);
-        EXPECT_EQ(holding.resume(), 0);
+        EXPECT_EQ(holding->resume(), 0);
     }
 }
 
@@ -315,12 +323,11 @@ TEST_F(saveLocks, aSaveIntoTheFileWaitsForAProgramThatLetsGo)
     using namespace std::chrono_literals;
     for (const auto& c : otherLocks) {
         SCOPED_TRACE(c.what);
-        startAgain(old_);
-        pausedChild holding(lockHolder(c.command, c.type));
-        ASSERT_TRUE(holding.paused());
+        const auto holding = lockedByAnotherProgram(c);
+        ASSERT_TRUE(holding);
         auto lettingGo = std::async(std::launch::async, [&] {
             std::this_thread::sleep_for(200ms);
-            return holding.resume();
+            return holding->resume();
         });
         EXPECT_EQ(asAGroupMember([&] { return save(name_, boxAndCup); }), saved);
         EXPECT_EQ(lettingGo.get(), 0);
