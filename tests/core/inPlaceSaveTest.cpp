@@ -24,6 +24,7 @@
 #include "pausedChild.h"
 #include "fileSave.h"
 #include "inPlaceSaving.h"
+#include "saveFailure.h"
 #include "saveTesting.h"
 #include "syscallFault.h"
 
@@ -368,10 +369,10 @@ TEST_F(saveInPlace, savesIntoOneFileNeverOverlap)
     auto held = heldSave();
     ASSERT_TRUE(held->paused());
     EXPECT_EQ(asAGroupMember([&] {
-                  return save(name_, "second", isError(fileError::cannotWrite, name_, fileError::beingSaved));
+                  return save(name_, "second", isError(fileError::cannotWrite, name_, saveFailure::beingSaved));
               }),
               refused);
-    EXPECT_EQ(refusalToOpen(name_), fileError::beingSaved);
+    EXPECT_EQ(refusalToOpen(name_), saveFailure::beingSaved);
     EXPECT_EQ(held->resume(), saved);
     expectTheFileAsBefore(first);
     EXPECT_FALSE(marked());
@@ -391,7 +392,7 @@ TEST_F(saveInPlace, savesIntoOneFileNeverOverlap)
         });
         ADD_FAILURE() << "read while it was saved";
     } catch (const fileError& e) {
-        EXPECT_EQ(e.systemText(), fileError::beingSaved);
+        EXPECT_EQ(e.systemText(), saveFailure::beingSaved);
     }
     EXPECT_EQ(kb.frameCount(), 0u);
     EXPECT_EQ(held->resume(), saved);
@@ -406,7 +407,7 @@ TEST_F(saveInPlace, aFileThatCannotBeMarkedIsNotSavedInto)
     const int ended = asAGroupMember([&] {
         if (!orlunTest::failCall(SYS_fgetxattr, ENOTSUP) || !orlunTest::failCall(SYS_fsetxattr, ENOTSUP))
             return int(cannotRun);
-        return save(name_, "new", isError(fileError::cannotWrite, name_, fileError::cannotMark));
+        return save(name_, "new", isError(fileError::cannotWrite, name_, saveFailure::cannotMark));
     });
     EXPECT_EQ(ended, refused);
     expectTheFileAsBefore(old_);
@@ -629,7 +630,7 @@ bool attributeRoomFilled(const std::string& name)
 // The file's room for extended attributes was full, and the save said "No
 // space left on device" though the disk had room. The room is filled here
 // as far as the file system lets it, and, where it lets it hold more than
-// that, the call itself says so.
+// that, the call that sets the mark says so.
 TEST_F(saveInPlace, aFileWithNoRoomForTheMarkIsNotSavedIntoAndSaysWhy)
 {
     struct roomCase {
@@ -644,9 +645,13 @@ TEST_F(saveInPlace, aFileWithNoRoomForTheMarkIsNotSavedIntoAndSaysWhy)
             GTEST_SKIP() << "the file system gives a file room for any number of attributes";
         const auto before = extendedAttributesOf(name_);
         const int ended = asAGroupMember([&] {
-            if (!c.filled && !orlunTest::failCall(SYS_fsetxattr, ENOSPC))
+            // The mark alone: a mark of its size fits on the copy.
+            const auto markRefused = [](const seccomp_data& call) {
+                return std::strcmp(reinterpret_cast<const char*>(call.args[1]), mark) == 0 ? ENOSPC : 0;
+            };
+            if (!c.filled && !orlunTest::hookCalls({SYS_fsetxattr}, markRefused))
                 return int(cannotRun);
-            return save(name_, "new", isError(fileError::cannotWrite, name_, fileError::noRoomForMark));
+            return save(name_, "new", isError(fileError::cannotWrite, name_, saveFailure::noRoomForMark));
         });
         EXPECT_EQ(ended, refused);
         expectTheFileAsBefore(old_);
@@ -850,7 +855,7 @@ TEST_F(saveInPlace, aFileWithNoRoomForTheMarkIsToldSoWhereOnlyRootsBlocksAreLeft
         const int ended = orlunTest::inChild([&] {
             if (!orlunTest::failCall(SYS_fchown, EPERM))
                 return int(cannotRun);
-            return save(name, "new", isError(fileError::cannotWrite, name, fileError::noRoomForMark));
+            return save(name, "new", isError(fileError::cannotWrite, name, saveFailure::noRoomForMark));
         });
         std::vector<std::string> seen = {std::to_string(ended), readBytes(name),
                                          extendedAttributesOf(name) == before ? "kept" : "changed"};

@@ -24,6 +24,7 @@
 #include "fileSave.h"
 #include "inPlaceSaving.h"
 #include "pausedChild.h"
+#include "saveFailure.h"
 #include "saveTesting.h"
 #include "syscallFault.h"
 
@@ -176,7 +177,7 @@ TEST_F(saveLocks, aSaveIntoTheFileRefusesOneThatWouldReplaceIt)
     const auto beside = folder_.names();
     for (const saver s : {owner, root}) {
         SCOPED_TRACE(nameOf(s));
-        EXPECT_EQ(as(s, [&] { return save(name_, second_, refusedFor(fileError::beingSaved)); }), refused);
+        EXPECT_EQ(as(s, [&] { return save(name_, second_, refusedFor(saveFailure::beingSaved)); }), refused);
         EXPECT_EQ(readBytes(name_), halfSaved);
         EXPECT_EQ(statusOf(name_).st_ino, inode);
         EXPECT_TRUE(marked());
@@ -200,7 +201,7 @@ TEST_F(saveLocks, aSaveThatReplacesTheFileRefusesOneIntoIt)
         const ino_t inode = statusOf(name_).st_ino;
         auto held = heldSave(s, boxAndCup);
         ASSERT_TRUE(held->paused());
-        EXPECT_EQ(as(member, [&] { return save(name_, second_, refusedFor(fileError::beingSaved)); }), refused);
+        EXPECT_EQ(as(member, [&] { return save(name_, second_, refusedFor(saveFailure::beingSaved)); }), refused);
         expectTheFileAsBefore(old_);
         EXPECT_FALSE(marked());
         EXPECT_EQ(folder_.names(), std::vector<std::string>{"kb.txt"});
@@ -241,7 +242,7 @@ TEST_F(saveLocks, aSaveIntoAFileReplacedMeanwhileIsNotReportedSaved)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         startAgain(old_);
-        auto held = heldSave(member, boxAndCup, refusedFor(fileError::replacedWhileSaved));
+        auto held = heldSave(member, boxAndCup, refusedFor(saveFailure::replacedWhileSaved));
         ASSERT_TRUE(held->paused());
         ASSERT_TRUE(c.act());
         EXPECT_EQ(held->resume(), refused);
@@ -271,7 +272,7 @@ TEST_F(saveLocks, aFileReplacedBeforeItsLockIsNotSavedInto)
         };
         if (!orlunTest::hookCalls({SYS_fcntl}, replaceAtTheLock))
             return cannotFilter;
-        return save(name_, boxAndCup, refusedFor(fileError::replacedWhileSaved));
+        return save(name_, boxAndCup, refusedFor(saveFailure::replacedWhileSaved));
     });
     if (ended == cannotFilter) {
         ::close(old);
@@ -302,7 +303,7 @@ TEST_F(saveLocks, anotherProgramsLockIsNotTakenForASave)
         const auto holding = lockedByAnotherProgram(c);
         ASSERT_TRUE(holding);
         EXPECT_EQ(asAGroupMember([&] {
-                      return save(name_, boxAndCup, refusedFor(fileError::lockedByAnotherProgram),
+                      return save(name_, boxAndCup, refusedFor(saveFailure::lockedByAnotherProgram),
                                   fileSave::temporary::unnamedWherePossible, 50ms);
                   }),
                   refused);
@@ -354,7 +355,7 @@ TEST_F(saveLocks, aFileThatCannotBeLockedIsNotSavedInto)
                 const int ended = as(s, [&] {
                     if (!orlunTest::failCall(SYS_fcntl, error, 1, F_OFD_SETLK))
                         return cannotFilter;
-                    return save(name_, boxAndCup, refusedFor(fileError::cannotLock(error)), k);
+                    return save(name_, boxAndCup, refusedFor(saveFailure::cannotLock(error)), k);
                 });
                 if (ended == cannotFilter)
                     GTEST_SKIP() << "no seccomp filter may be installed here";
@@ -387,7 +388,7 @@ TEST_F(saveLocks, aTemporaryIsRemovedOnlyByASaveThatCanLockIt)
         const int ended = as(s, [&] {
             if (!orlunTest::failCall(SYS_fcntl, ENOLCK, 1, F_OFD_SETLK))
                 return cannotFilter;
-            return save(name_, boxAndCup, refusedFor(fileError::cannotLock(ENOLCK)));
+            return save(name_, boxAndCup, refusedFor(saveFailure::cannotLock(ENOLCK)));
         });
         if (ended == cannotFilter)
             GTEST_SKIP() << "no seccomp filter may be installed here";
@@ -428,7 +429,7 @@ TEST_F(saveLocks, anotherProgramsLeaseIsWaitedForAndToldAsSuch)
             continue;
         }
         const int ended = asAGroupMember([&] {
-            return save(name_, boxAndCup, c.refusal ? isError(c.refusal, name_, fileError::leasedByAnotherProgram) : nullptr,
+            return save(name_, boxAndCup, c.refusal ? isError(c.refusal, name_, saveFailure::leasedByAnotherProgram) : nullptr,
                         fileSave::temporary::unnamedWherePossible, c.letsGo ? 10s : 100ms);
         });
         EXPECT_EQ(ended, c.refusal ? refused : saved);

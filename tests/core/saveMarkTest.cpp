@@ -18,6 +18,7 @@
 #include "fileError.h"
 #include "fileSave.h"
 #include "inPlaceSaving.h"
+#include "saveFailure.h"
 #include "saveTesting.h"
 #include "syscallFault.h"
 
@@ -209,7 +210,7 @@ TEST_F(saveMarks, aCutFileWhoseCopyIsOutOfSightIsRefusedAndSaysWhy)
         });
         ASSERT_EQ(told.size(), 2u) << (told.empty() ? "" : told[0]);
         for (const std::string& refusal : told) {
-            EXPECT_EQ(refusal, fileError::copyOutOfSight(copy, link, EACCES));
+            EXPECT_EQ(refusal, saveFailure::copyOutOfSight(copy, link, EACCES));
             EXPECT_NE(refusal.find(mark), std::string::npos) << refusal;
             EXPECT_NE(refusal.find(copy), std::string::npos) << refusal;
         }

@@ -10,7 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "fileError.h"
+#include "retrying.h"
 
 namespace orlun {
 
@@ -167,34 +167,32 @@ descriptor checkedPath::open(int access) const
     return descriptor(::openat(folder_.get(), name_.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
 }
 
-descriptor checkedPath::openRegular(const std::function<descriptor()>& open, struct stat& status,
-                                    const std::string& fileName, const char* operation) const
+checkedPath::found checkedPath::openRegular(const std::function<descriptor()>& open, struct stat& status,
+                                            std::chrono::milliseconds patience) const
 {
-    const auto refuse = [&](int reason) { return fileError(fileError::cannotOpen, fileName, reason, operation); };
     // A directory, FIFO, socket or device: a FIFO may never end, a device may
     // never stop giving bytes.
-    const auto refuseIfNotRegular = [&] {
-        if (S_ISDIR(status.st_mode))
-            throw refuse(EISDIR);
-        if (!S_ISREG(status.st_mode))
-            throw fileError(fileError::cannotOpen, fileName, fileError::notRegular, operation);
+    const auto kind = [&] { return S_ISREG(status.st_mode) ? 0 : S_ISDIR(status.st_mode) ? EISDIR : notRegular; };
+    const auto once = [&]() -> found {
+        if (::fstatat(folder_.get(), name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+            return {{}, errno};
+        if (const int fault = kind())
+            return {{}, fault};
+        descriptor file = open();
+        if (!file)
+            return {{}, errno};
+        if (::fstat(file.get(), &status) != 0)
+            return {{}, errno};
+        if (const int fault = kind())
+            return {{}, fault};
+        return {std::move(file), 0};
     };
-    if (::fstatat(folder_.get(), name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno == ENOENT)
-            return {};
-        throw refuse(errno);
-    }
-    refuseIfNotRegular();
-    descriptor file = open();
-    if (!file) {
-        if (errno == ENOENT) // gone meanwhile
-            return {};
-        throw refuse(errno);
-    }
-    if (::fstat(file.get(), &status) != 0)
-        throw refuse(errno);
-    refuseIfNotRegular();
-    return file;
+    found result;
+    retrying::within(patience, [&] {
+        result = once();
+        return result.fault != EWOULDBLOCK;
+    });
+    return result;
 }
 
 bool checkedPath::belongsHere(const struct stat& entry) const

@@ -7,6 +7,7 @@
 // folder stays open, so that nothing renamed or planted afterwards can turn
 // a save or an open elsewhere. The file at the end need not exist yet.
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -45,14 +46,28 @@ public:
     // The file opened with access (O_RDONLY, ...), neither through a link
     // nor waiting on a FIFO put in its place since.
     descriptor open(int access) const;
+    // Stands for a reason that no errno value tells: at the name stands
+    // something other than a regular file or a folder (a FIFO, a socket, a
+    // device, a link).
+    static constexpr int notRegular = -1;
+
+    // What openRegular found at the name: the regular file, open, or why not
+    // (fault): ENOENT where there is nothing, EISDIR for a folder, notRegular
+    // for any other kind, else why it could not be looked at or opened (an
+    // errno value; EWOULDBLOCK where another program's lease kept it closed).
+    struct found {
+        descriptor file;
+        int fault = 0;
+    };
+
     // The regular file opened by open (as open() does it, with access modes
-    // of the caller's choosing), and status its status: looked at before it
-    // is opened, since opening a device may itself do something, and again
-    // once open. None, with errno ENOENT, where there is no such file.
-    // Raises fileError (cannotOpen, naming fileName, for operation) where it
-    // is not a regular file, or cannot be looked at or opened.
-    descriptor openRegular(const std::function<descriptor()>& open, struct stat& status, const std::string& fileName,
-                           const char* operation) const;
+    // of the caller's choosing; errno tells why it did not), and status its
+    // status: looked at before it is opened, since opening a device may
+    // itself do something, and again once open. Where another program's
+    // lease keeps it from being opened, the kernel has asked that program to
+    // let it go: tried again until patience has passed.
+    found openRegular(const std::function<descriptor()>& open, struct stat& status,
+                      std::chrono::milliseconds patience = {}) const;
 
     // As the kernel's guard of regular files in shared folders rules: an
     // existing file that belongs neither to this user nor to the folder's

@@ -53,6 +53,11 @@ bool refused(int reason)
     return reason == EPERM || reason == EACCES || reason == EINVAL || reason == EOPNOTSUPP || reason == ENOTSUP;
 }
 
+// Whether attributes that could not be read for reason stay on the file
+// alone: the kernel keeps them from this user, or hands out no list of
+// their names that long (E2BIG). A new file cannot take what cannot be read.
+bool keptOnlyByTheFile(int reason) { return refused(reason) || reason == E2BIG; }
+
 // Whether a new file of this user's can be given an attribute of that name.
 // The namespaces that need a privilege say so; the others are the owner's.
 bool mayGive(const std::string& name)
@@ -78,9 +83,8 @@ bool fileAttributes::keptByANewFile() const
 {
     const bool owner = owner_ == ::geteuid() || thisUser::may(CAP_CHOWN);
     const bool group = thisUser::inGroup(group_) || thisUser::may(CAP_CHOWN);
-    // Those that the kernel would not let this user read, only the file
-    // itself keeps; attributes unread for another cause fail the save.
-    return owner && group && (unread_ == 0 || !refused(unread_)) &&
+    // Attributes unread for another cause fail the save.
+    return owner && group && (unread_ == 0 || !keptOnlyByTheFile(unread_)) &&
            std::all_of(extended_.begin(), extended_.end(), [](const auto& a) { return mayGive(a.first); });
 }
 
@@ -89,7 +93,7 @@ fileAttributes::handOver fileAttributes::giveTo(int fd) const
     const auto failure = [] { return refused(errno) ? handOver::refusedToANewFile : handOver::failed; };
     if (unread_ != 0) {
         errno = unread_;
-        return failure();
+        return keptOnlyByTheFile(unread_) ? handOver::refusedToANewFile : handOver::failed;
     }
     // First, since a change of owner clears the set-ID bits and file capabilities.
     if (::fchown(fd, owner_, group_) != 0)

@@ -32,7 +32,7 @@ fileSave::fileSave(std::string target, temporary kind, std::chrono::milliseconds
     ignoreFileSizeSignal();
     if (path_.fault() != 0)
         throw failure_.cannotOpen(path_.fault());
-    old_ = targetFile::at(path_, failure_);
+    old_ = targetFile::at(path_, failure_, wait_);
     saveTemporary::removeAbandoned(path_);
     if (old_ && !old_->attributes().keptByANewFile()) {
         inPlace_.emplace(path_, *old_, kind, failure_, wait_);
@@ -40,7 +40,7 @@ fileSave::fileSave(std::string target, temporary kind, std::chrono::milliseconds
     }
     // Another program's lock never held up a save that replaces the file.
     if (old_ && fileLock::takeForASave(old_->file()) == fileLock::outcome::heldByASave)
-        throw failure_.cannotWrite(fileError::beingSaved);
+        throw failure_.cannotWrite(saveFailure::beingSaved);
     replacing_.emplace(path_, old_ ? &old_->attributes() : nullptr, kind, failure_);
 }
 

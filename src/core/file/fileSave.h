@@ -13,6 +13,7 @@
 #include "checkedPath.h"
 #include "inPlaceSave.h"
 #include "replacingSave.h"
+#include "retrying.h"
 #include "saveFailure.h"
 #include "saveTemporary.h"
 #include "targetFile.h"
@@ -24,7 +25,7 @@ public:
     using temporary = saveTemporary::kind;
     // How long a save into the file waits for another program to let the
     // file go, where it holds a lock or a lease of it.
-    static constexpr std::chrono::milliseconds patience{1000};
+    static constexpr std::chrono::milliseconds patience = retrying::patience;
 
     // Raises fileError when the target may not be replaced by this user (it
     // exists and may not be written, is not a regular file, or is reached by

@@ -6,7 +6,6 @@
 #include <new>
 
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -15,24 +14,31 @@
 #include "fileLock.h"
 #include "retrying.h"
 #include "saveMark.h"
-#include "thisUser.h"
 
 namespace orlun {
 
 namespace {
 
-// Why the mark could not be set, for a failure with reason: the file system
-// says "no space" where the file's room for attributes is full, though the
-// disk has room for this user, which for root includes the blocks kept for
-// it (by its user number, or by the capability to pass such limits).
-std::string markRefused(const descriptor& file, int reason)
+// 0 where this user may have another block of the disk, as a block past the
+// end of own, the save's own file, shows, given back at once; else why not
+// (ENOSPC, EDQUOT). The file system is asked, since who may use the blocks
+// kept for root depends on more than who the user is: root in a user
+// namespace, or squashed by a server, may not.
+int noBlockFor(const descriptor& own, const struct stat& status)
 {
+    const off_t block = status.st_blksize > 0 ? status.st_blksize : 4096;
+    const off_t end = (status.st_size + block - 1) / block * block;
+    if (::fallocate(own.get(), FALLOC_FL_KEEP_SIZE, end, block) == 0) {
+        if (::fallocate(own.get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, end, block) != 0)
+            ::ftruncate(own.get(), status.st_size);
+        return 0;
+    }
+    if (errno == ENOSPC || errno == EDQUOT)
+        return errno;
+    // A file system that allocates nothing ahead: judged by the blocks that
+    // anyone may use.
     struct statvfs disk{};
-    const bool root = ::geteuid() == 0 || thisUser::may(CAP_SYS_RESOURCE);
-    const bool room = ::fstatvfs(file.get(), &disk) == 0 && (root ? disk.f_bfree : disk.f_bavail) > 0;
-    if (reason == E2BIG || (reason == ENOSPC && room))
-        return fileError::noRoomForMark;
-    return std::strerror(reason);
+    return ::fstatvfs(own.get(), &disk) == 0 && disk.f_bavail == 0 ? ENOSPC : 0;
 }
 
 } // namespace
@@ -48,9 +54,9 @@ inPlaceSave::inPlaceSave(const checkedPath& path, targetFile& file, saveTemporar
     // Replaced by another save between its opening and its lock: written
     // into, it would take the new content out of sight.
     if (!path_.names(file_))
-        throw failure_.cannotWrite(fileError::replacedWhileSaved);
+        throw failure_.cannotWrite(saveFailure::replacedWhileSaved);
     if (!saveMark::keptOn(file_))
-        throw failure_.cannotWrite(fileError::cannotMark);
+        throw failure_.cannotWrite(saveFailure::cannotMark);
     if (const auto why = saveMark::whyCut(file_, path_, failure_.fileName()))
         throw failure_.cannotWrite(*why);
     copy_.emplace(file_, file.attributes(), path_, k, failure_);
@@ -71,23 +77,23 @@ void inPlaceSave::lock(std::chrono::milliseconds patience) const
         case fileLock::outcome::taken:
             return true;
         case fileLock::outcome::heldByASave:
-            throw failure_.cannotWrite(fileError::beingSaved);
+            throw failure_.cannotWrite(saveFailure::beingSaved);
         case fileLock::outcome::heldByAnotherProgram:
             return false;
         case fileLock::outcome::unavailable:
             break;
         }
-        throw failure_.cannotWrite(fileError::cannotLock(errno));
+        throw failure_.cannotWrite(saveFailure::cannotLock(errno));
     });
     if (!taken)
-        throw failure_.cannotWrite(fileError::lockedByAnotherProgram);
+        throw failure_.cannotWrite(saveFailure::lockedByAnotherProgram);
 }
 
 // Before the first write, and on the disk: after a crash, the mark is what
 // tells that the file may hold part of this save.
 void inPlaceSave::markTheFile()
 {
-    const std::string reason = std::string(std::strerror(ENOMEM)) + "; " + fileError::oldContentIn(copy_->path());
+    const std::string reason = std::string(std::strerror(ENOMEM)) + "; " + saveFailure::oldContentIn(copy_->path());
     // Thrown where it is made, not copied into place: memory that runs out
     // meanwhile must fail the save rather than become the error kept for later.
     try {
@@ -96,16 +102,35 @@ void inPlaceSave::markTheFile()
         oldContentInTheCopy_ = std::current_exception();
     }
     struct stat copy{};
-    if (::fstat(copy_->content().get(), &copy) != 0 || !saveMark::set(file_, path_, copy_->name(), copy)) {
+    if (::fstat(copy_->content().get(), &copy) != 0) {
         const int why = errno;
         saveMark::clear(file_);
-        throw failure_.cannotWrite(markRefused(file_, why));
+        throw failure_.cannotWrite(why);
+    }
+    if (!saveMark::set(file_, path_, copy_->name(), copy)) {
+        const int why = errno;
+        saveMark::clear(file_);
+        throw failure_.cannotWrite(whyNotMarked(why, copy));
     }
     if (!file_.flush()) {
         const int why = errno;
         saveMark::clear(file_);
         throw failure_.cannotWrite(why);
     }
+}
+
+// The file system says "no space" both where the disk has no room for this
+// user and where the file's room for attributes is full, and gives a mark
+// that no file could hold "no space" too, or "too long".
+std::string inPlaceSave::whyNotMarked(int reason, const struct stat& copy) const
+{
+    if (reason != ENOSPC && reason != E2BIG)
+        return std::strerror(reason);
+    if (reason == ENOSPC)
+        if (const int full = noBlockFor(copy_->content(), copy))
+            return std::strerror(full);
+    return saveMark::fitsOn(copy_->content(), path_, copy_->name(), copy) ? saveFailure::noRoomForMark
+                                                                         : saveFailure::markTooLong;
 }
 
 inPlaceSave::~inPlaceSave()
@@ -147,7 +172,7 @@ void inPlaceSave::raise(int reason, int unrestored) const
     if (unrestored == 0)
         throw failure_.cannotWrite(reason);
     try {
-        const std::string where = std::string(std::strerror(reason)) + "; " + fileError::oldContentIn(copy_->path());
+        const std::string where = std::string(std::strerror(reason)) + "; " + saveFailure::oldContentIn(copy_->path());
         throw failure_.cannotWrite(where);
     } catch (const std::bad_alloc&) {
         std::rethrow_exception(oldContentInTheCopy_);
@@ -180,7 +205,7 @@ void inPlaceSave::commit()
     end();
     // Written whole, but where no one will look for it.
     if (!named)
-        throw failure_.cannotWrite(fileError::replacedWhileSaved);
+        throw failure_.cannotWrite(saveFailure::replacedWhileSaved);
 }
 
 void inPlaceSave::abandon()

@@ -8,6 +8,8 @@
 
 #include "fileError.h"
 #include "fileLock.h"
+#include "retrying.h"
+#include "saveFailure.h"
 
 namespace orlun {
 
@@ -26,18 +28,29 @@ inputFile::inputFile(std::string fileName, readCall read)
         read_ = [](int fd, char* into, std::size_t n) { return ::read(fd, into, n); };
     if (path_.fault() != 0)
         throw fileError(fileError::cannotOpen, fileName_, path_.fault(), operation);
-    fd_ = path_.openRegular([&] { return path_.open(O_RDONLY); }, opened_, fileName_, operation);
-    if (!fd_)
-        throw fileError(fileError::cannotOpen, fileName_, ENOENT, operation);
+    // Another program's lease that keeps even readers out (a write lease) is
+    // waited for: the kernel has asked it to let the file go.
+    checkedPath::found found = path_.openRegular([&] { return path_.open(O_RDONLY); }, opened_, retrying::patience);
+    switch (found.fault) {
+    case 0:
+        break;
+    case EWOULDBLOCK:
+        throw fileError(fileError::cannotOpen, fileName_, fileError::leasedWhileOpened, operation);
+    case checkedPath::notRegular:
+        throw fileError(fileError::cannotOpen, fileName_, fileError::notRegular, operation);
+    default:
+        throw fileError(fileError::cannotOpen, fileName_, found.fault, operation);
+    }
+    fd_ = std::move(found.file);
     if (fileLock::savedInPlace(fd_))
-        throw fileError(fileError::cannotRead, fileName_, fileError::beingSaved, operation);
+        throw fileError(fileError::cannotRead, fileName_, saveFailure::beingSaved, operation);
 }
 
 void inputFile::changed() const
 {
     // A save into the file explains the change better.
     throw fileError(fileError::cannotRead, fileName_,
-                    fileLock::savedInPlace(fd_) ? fileError::beingSaved : fileError::changedWhileRead, operation);
+                    fileLock::savedInPlace(fd_) ? saveFailure::beingSaved : fileError::changedWhileRead, operation);
 }
 
 std::size_t inputFile::readSome(char* into, std::size_t n)

@@ -11,6 +11,10 @@ namespace orlun {
 
 class retrying {
 public:
+    // How long a file is waited for where another program holds a lock or a
+    // lease of it: long enough for a reader to finish, short for the user.
+    static constexpr std::chrono::milliseconds patience{1000};
+
     // attempt(): true once done; tried at once, then again until patience
     // has passed. false where it has passed first.
     static bool within(std::chrono::milliseconds patience, const std::function<bool()>& attempt)

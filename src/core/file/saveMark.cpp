@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "extendedAttribute.h"
-#include "fileError.h"
 #include "oldContentCopy.h"
+#include "saveFailure.h"
 #include "thisUser.h"
 
 namespace orlun {
@@ -43,6 +43,13 @@ std::string written(const copyNamed& copy)
          {std::to_string(copy.inode), std::to_string(copy.owner), copy.name, copy.folder, copy.file})
         value.append(1, '\0').append(field);
     return value;
+}
+
+// The mark of the file that path reaches, whose old content is in the copy
+// called name beside it.
+std::string markFor(const checkedPath& path, const std::string& name, const struct stat& copy)
+{
+    return written({copy.st_ino, copy.st_uid, name, path.absoluteFolder(), path.name()});
 }
 
 template <class Number>
@@ -114,7 +121,7 @@ std::optional<std::string> saveMark::whyCut(const descriptor& file, const checke
     if (!extendedAttribute::read(file.get(), attribute, value)) {
         if (errno == ENODATA || errno == ENOTSUP)
             return std::nullopt;
-        return fileError::markUnread(fileName, errno);
+        return saveFailure::markUnread(fileName, errno);
     }
     const auto copy = parsed(value);
     if (!copy)
@@ -123,21 +130,21 @@ std::optional<std::string> saveMark::whyCut(const descriptor& file, const checke
     // unless the file has been moved or has names in other folders.
     struct stat status{};
     if (lookFor(*copy, path.folder(), status) == found::theCopy)
-        return fileError::cutBySave(path.pathOf(copy->name), fileName, whoMayRemove(path.folder(), status));
+        return saveFailure::cutBySave(path.pathOf(copy->name), fileName, whoMayRemove(path.folder(), status));
     if (copy->folder.empty())
         return std::nullopt;
     const std::string where = copy->folder + (copy->folder.back() == '/' ? "" : "/") + copy->name;
     // Walked as any path, so that one longer than the system takes whole is reached too.
     const checkedPath made(where);
     if (made.fault() == EACCES)
-        return fileError::copyOutOfSight(where, fileName, EACCES);
+        return saveFailure::copyOutOfSight(where, fileName, EACCES);
     if (made.fault() != 0)
         return std::nullopt;
     switch (lookFor(*copy, made.folder(), status)) {
     case found::theCopy:
-        return fileError::cutBySave(where, fileName, whoMayRemove(made.folder(), status));
+        return saveFailure::cutBySave(where, fileName, whoMayRemove(made.folder(), status));
     case found::outOfSight:
-        return fileError::copyOutOfSight(where, fileName, EACCES);
+        return saveFailure::copyOutOfSight(where, fileName, EACCES);
     case found::nothing:
         break;
     }
@@ -151,8 +158,22 @@ bool saveMark::keptOn(const descriptor& file)
 
 bool saveMark::set(const descriptor& file, const checkedPath& path, const std::string& name, const struct stat& copy)
 {
-    const std::string value = written({copy.st_ino, copy.st_uid, name, path.absoluteFolder(), path.name()});
+    const std::string value = markFor(path, name, copy);
     return ::fsetxattr(file.get(), attribute, value.data(), value.size(), 0) == 0;
+}
+
+bool saveMark::fitsOn(const descriptor& other, const checkedPath& path, const std::string& name,
+                      const struct stat& copy)
+{
+    // As long as the mark's name, so that it takes the same room; but no
+    // reader takes it for a mark, should it stay.
+    constexpr std::string_view trial = "user.orlun.room-for-a-mark";
+    static_assert(trial.size() == std::string_view(attribute).size());
+    const std::string value = markFor(path, name, copy);
+    if (::fsetxattr(other.get(), trial.data(), value.data(), value.size(), 0) != 0)
+        return errno != ENOSPC && errno != E2BIG;
+    ::fremovexattr(other.get(), trial.data());
+    return true;
 }
 
 bool saveMark::clear(const descriptor& file)

@@ -36,6 +36,12 @@ public:
     // the copy called name beside it. false, with errno set, where it cannot.
     static bool set(const descriptor& file, const checkedPath& path, const std::string& name, const struct stat& copy);
     static bool clear(const descriptor& file);
+    // Whether the mark that set() would give a file fits on the file open as
+    // other (the copy, which has no attributes but an access list): one of
+    // its size is set there and taken off again. false only where it is too
+    // long to fit.
+    static bool fitsOn(const descriptor& other, const checkedPath& path, const std::string& name,
+                       const struct stat& copy);
 };
 
 } // namespace orlun

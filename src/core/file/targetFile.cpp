@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include "fileError.h"
-#include "retrying.h"
 
 namespace orlun {
 
@@ -31,57 +30,61 @@ targetFile::targetFile(descriptor file, const struct stat& status, int whyNotRea
 {
 }
 
-std::optional<targetFile> targetFile::at(const checkedPath& path, const saveFailure& failure)
+std::optional<targetFile> targetFile::at(const checkedPath& path, const saveFailure& failure,
+                                         std::chrono::milliseconds patience)
 {
     int whyNotReadAndWritten = 0;
-    struct stat status{};
-    descriptor file = path.openRegular(
-        [&] {
-            descriptor opened = path.open(O_RDWR);
-            whyNotReadAndWritten = opened ? 0 : errno;
-            if (!opened && errno == EACCES)
-                return path.open(O_WRONLY);
-            if (!opened && (errno == ETXTBSY || errno == EWOULDBLOCK)) {
-                // A replacing save needs no open for writing, only the right to it.
-                opened = path.open(O_RDONLY);
-                if (opened && !writable(path, opened))
-                    throw failure.cannotOpen(errno);
-                // Another program's lease that keeps even readers out: the
-                // kernel has asked it to let the file go.
-                if (!opened && errno == EWOULDBLOCK)
-                    throw failure.cannotOpen(fileError::leasedByAnotherProgram);
+    const auto open = [&] {
+        descriptor opened = path.open(O_RDWR);
+        whyNotReadAndWritten = opened ? 0 : errno;
+        if (!opened && errno == EACCES)
+            return path.open(O_WRONLY);
+        if (!opened && (errno == ETXTBSY || errno == EWOULDBLOCK)) {
+            // A replacing save needs no open for writing, only the right to it.
+            opened = path.open(O_RDONLY);
+            if (opened && !writable(path, opened)) {
+                const int why = errno;
+                opened.reset();
+                errno = why;
             }
-            return opened;
-        },
-        status, failure.fileName(), fileError::saving);
-    if (!file) // a file to be made
+        }
+        return opened;
+    };
+    struct stat status{};
+    // Even the opening for reading waits for a lease that keeps readers out.
+    checkedPath::found found = path.openRegular(open, status, patience);
+    switch (found.fault) {
+    case 0:
+        break;
+    case ENOENT: // a file to be made
         return std::nullopt;
+    case EWOULDBLOCK:
+        throw failure.cannotOpen(saveFailure::leasedByAnotherProgram);
+    case checkedPath::notRegular:
+        throw failure.cannotOpen(fileError::notRegular);
+    default:
+        throw failure.cannotOpen(found.fault);
+    }
     if (!path.mayWriteInto(status))
         throw failure.cannotOpen(EACCES);
-    return targetFile(std::move(file), status, whyNotReadAndWritten);
+    return targetFile(std::move(found.file), status, whyNotReadAndWritten);
 }
 
 void targetFile::openOnceLetGo(const checkedPath& path, std::chrono::milliseconds patience, const saveFailure& failure)
 {
     if (whyNotReadAndWritten_ != EWOULDBLOCK)
         return;
-    const bool letGo = retrying::within(patience, [&] {
-        descriptor file = path.open(O_RDWR);
-        if (!file && errno == EWOULDBLOCK)
-            return false;
-        if (!file && errno != ENOENT) {
-            whyNotReadAndWritten_ = errno;
-            return true;
-        }
-        struct stat status{};
-        if (!file || ::fstat(file.get(), &status) != 0 || !descriptor::sameFile(status, status_))
-            throw failure.cannotWrite(fileError::replacedWhileSaved);
-        file_ = std::move(file);
-        whyNotReadAndWritten_ = 0;
-        return true;
-    });
-    if (!letGo)
-        throw failure.cannotWrite(fileError::leasedByAnotherProgram);
+    struct stat status{};
+    checkedPath::found found = path.openRegular([&] { return path.open(O_RDWR); }, status, patience);
+    if (found.fault == EWOULDBLOCK)
+        throw failure.cannotWrite(saveFailure::leasedByAnotherProgram);
+    // Nothing, or something else, stands at the name now.
+    const bool gone = found.fault == ENOENT || found.fault == EISDIR || found.fault == checkedPath::notRegular;
+    if (gone || (found.file && !descriptor::sameFile(status, status_)))
+        throw failure.cannotWrite(saveFailure::replacedWhileSaved);
+    whyNotReadAndWritten_ = found.fault;
+    if (found.file)
+        file_ = std::move(found.file);
 }
 
 } // namespace orlun

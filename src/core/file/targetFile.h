@@ -19,10 +19,11 @@ namespace orlun {
 class targetFile {
 public:
     // The file that path names, or none where there is none yet. Raises
-    // fileError where it is not a regular file, may not be
-    // written by this user, or is one that another user planted in a shared
-    // folder.
-    static std::optional<targetFile> at(const checkedPath& path, const saveFailure& failure);
+    // fileError where it is not a regular file, may not be written by this
+    // user, is one that another user planted in a shared folder, or is kept
+    // closed by another program's lease for longer than patience.
+    static std::optional<targetFile> at(const checkedPath& path, const saveFailure& failure,
+                                        std::chrono::milliseconds patience);
 
     // Open for reading and writing; for writing alone where the user may not
     // read it, or for reading alone where the file is busy (a running
