@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,9 +16,13 @@
 #include "factFileTesting.h"
 #include "file.h"
 #include "fileError.h"
+#include "fileSave.h"
 #include "saveTesting.h"
+#include "syscallFault.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace factFileTesting;
@@ -150,6 +156,62 @@ TEST(checkedPath, aFilePlantedInASharedFolderIsNotWrittenInto)
         EXPECT_EQ(as(c.saver, [&] { return save(name, "new", refusal); }), c.written ? saved : refused);
         EXPECT_EQ(readBytes(name), c.written ? "new" : "planted");
         EXPECT_EQ(statusOf(name).st_uid, c.fileOwner);
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"kb.txt"});
+    }
+}
+
+// What stood at the name was looked at before it was opened, and opened; a
+// FIFO put in the file's place between the two was then read as a file cut
+// short, or replaced by a save as if it were the file. What is opened is
+// looked at again. The FIFO takes the name at the opening's very call, which
+// the hook holds meanwhile.
+TEST(checkedPath, whatTakesTheFilesPlaceAsItIsOpenedIsLookedAtAgain)
+{
+    constexpr int cannotHook = 100;
+    struct openingCase {
+        const char* what;
+        std::function<void(const std::string& name)> open;
+    };
+    const openingCase cases[] = {
+        {"opened",
+         [](const std::string& name) {
+             orlun::data_factFile kb(name);
+             orlun::file::consult(name, kb);
+         }},
+        {"saved",
+         [](const std::string& name) {
+             orlun::fileSave replacement(name);
+             replacement.write("new");
+             replacement.commit();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scratchFolder folder;
+        const std::string name = folder / "kb.txt", fifo = folder / "fifo";
+        writeBytes(name, "frame(\"box\", []).\n");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const int ended = inChild([&] {
+            const bool hooked = orlunTest::hookCalls({SYS_openat}, [&, swapped = false](const seccomp_data& call) mutable {
+                const bool opening = (call.args[2] & O_PATH) == 0;
+                if (!swapped && opening && std::strcmp(reinterpret_cast<const char*>(call.args[1]), "kb.txt") == 0)
+                    swapped = std::rename(fifo.c_str(), name.c_str()) == 0;
+                return 0;
+            });
+            if (!hooked)
+                return cannotHook;
+            try {
+                c.open(name);
+                return int(saved);
+            } catch (const orlun::fileError& e) {
+                return isError(orlun::fileError::cannotOpen, name, orlun::fileError::notRegular)(e) ? int(refused)
+                                                                                                     : int(wrongError);
+            }
+        });
+        if (ended == cannotHook)
+            GTEST_SKIP() << "no seccomp hook may be installed here";
+        EXPECT_EQ(ended, refused);
+        EXPECT_TRUE(fs::is_fifo(name)) << "replaced";
         EXPECT_EQ(folder.names(), std::vector<std::string>{"kb.txt"});
     }
 }

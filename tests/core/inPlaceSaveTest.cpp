@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -763,10 +764,11 @@ TEST_F(saveInPlace, aCopyNamedWithoutRenameReplacesNoFile)
 // the file itself: a full disk, a quota, an I/O error, attributes that could
 // not be read. Such a save took the weaker way without need, and where it
 // was then refused, the message blamed the mark or the lock. Only a refusal
-// of what a new file cannot keep (its owner, group, mode, or an attribute of
-// a kind that the kernel gives it not) sends it there now; any other failure
-// fails the save with its own cause, and leaves the file and its folder as
-// they were. The owner saves, with an attribute of the team's on the file.
+// of what a new file cannot keep (its owner, group, mode, an attribute of a
+// kind that the kernel gives it not, or attributes that cannot be read
+// whole) sends it there now; any other failure fails the save with its own
+// cause, and leaves the file and its folder as they were. The owner saves,
+// with an attribute of the team's on the file.
 TEST_F(saveInPlace, onlyARefusalOfTheRightsSendsTheSaveIntoTheFile)
 {
     const std::string team = "user.team", teamValue = "blue";
@@ -793,6 +795,10 @@ TEST_F(saveInPlace, onlyARefusalOfTheRightsSendsTheSaveIntoTheFile)
          false},
         {"the file system keeps no such attribute on a new file", teamRefused(EOPNOTSUPP), 0, true},
         {"the attribute is refused to this user", teamRefused(EPERM), 0, true},
+        {"the attribute is refused by a security module", teamRefused(EACCES), 0, true},
+        // A new file cannot take what cannot be read; the file itself keeps it.
+        {"the old file's attributes are too many to list", [] { return orlunTest::failCall(SYS_flistxattr, E2BIG); },
+         0, true},
     };
     for (const auto& c : cases) {
         for (const auto k : {kind::unnamedWherePossible, kind::named}) {
@@ -828,25 +834,14 @@ TEST_F(saveInPlace, aFileWithNoRoomForTheMarkIsToldSoWhereOnlyRootsBlocksAreLeft
     const std::string image = folder_ / "disk.img", top = folder_ / "disk", name = top + "/kb.txt";
     fs::create_directory(top);
     const auto told = toldByAChild([&]() -> std::vector<std::string> {
-        const std::string made = "truncate -s 16M '" + image + "' && mkfs.ext4 -q -F -b 1024 -m 50 '" + image +
-                                 "' >/dev/null 2>&1 && mount -o loop '" + image + "' '" + top + "' 2>/dev/null";
-        if (!mountsOfItsOwn() || std::system(made.c_str()) != 0)
-            return {"skip", "no ext4 image may be mounted here"};
+        if (const std::string why = mountedExt4Image(image, top, 16, "-b 1024 -m 50"); !why.empty())
+            return {"skip", why};
         writeBytes(name, old_);
         if (::chown(top.c_str(), group_.owner(), group_.users()) != 0 || ::chmod(top.c_str(), 0770) != 0 ||
             !group_.give(name) || !attributeRoomFilled(name))
             return {"cannot make the file"};
         const int filled = orlunTest::inChild([&] {
-            if (!group_.becomeTheOwner())
-                return int(cannotRun);
-            const int fd = ::open((top + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-            // Large pieces, then a block at a time for what they leave.
-            for (const std::size_t piece : {std::size_t{1} << 16, std::size_t{1024}}) {
-                const std::string bytes(piece, 'x');
-                while (fd >= 0 && ::write(fd, bytes.data(), bytes.size()) > 0) {
-                }
-            }
-            return errno == ENOSPC ? 0 : int(cannotRun);
+            return group_.becomeTheOwner() && filledUp(top + "/filler") ? 0 : int(cannotRun);
         });
         struct statvfs disk{};
         if (filled != 0 || ::statvfs(top.c_str(), &disk) != 0 || disk.f_bavail != 0 || disk.f_bfree == 0)
@@ -859,9 +854,7 @@ TEST_F(saveInPlace, aFileWithNoRoomForTheMarkIsToldSoWhereOnlyRootsBlocksAreLeft
         });
         std::vector<std::string> seen = {std::to_string(ended), readBytes(name),
                                          extendedAttributesOf(name) == before ? "kept" : "changed"};
-        for (const auto& entry : fs::directory_iterator(top))
-            seen.push_back(entry.path().filename().string());
-        std::sort(seen.begin() + 3, seen.end());
+        std::ranges::copy(namesIn(top), std::back_inserter(seen));
         return seen;
     });
     ASSERT_FALSE(told.empty());
@@ -873,4 +866,121 @@ TEST_F(saveInPlace, aFileWithNoRoomForTheMarkIsToldSoWhereOnlyRootsBlocksAreLeft
     EXPECT_EQ(told[2], "kept");
     EXPECT_EQ(std::vector<std::string>(told.begin() + 3, told.end()),
               (std::vector<std::string>{"filler", "kb.txt", "lost+found"}));
+}
+
+// Whether the disk had room for the mark was judged by who the saver was:
+// root, by its number or its capability to pass limits, was taken to have
+// the blocks kept for root. But root of a user namespace (`unshare -r`) has
+// neither in the eyes of the file system, and on a disk full but for those
+// blocks it was told to remove extended attributes from a file that had
+// none. The file system is asked now. games, as root of a namespace of its
+// own, saves a file of another user's on an ext4 image with half its blocks
+// kept for root and no room for attributes in the inode; the disk fills
+// just as the file is marked, and where a few blocks are freed again, the
+// same save goes through.
+TEST_F(saveInPlace, aDiskFullForRootOfAUserNamespaceIsToldSo)
+{
+    struct diskCase {
+        const char* what;
+        off_t freed; // bytes of the filler given back once it has filled the disk
+        int ended;
+        std::string content;
+    };
+    const diskCase cases[] = {
+        {"full but for the blocks kept for root", 0, refused, old_},
+        {"with four blocks freed", 4096, saved, "new"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scratchFolder folder;
+        const std::string image = folder / "disk.img", top = folder / "disk", name = top + "/kb.txt";
+        fs::create_directory(top);
+        const auto told = toldByAChild([&]() -> std::vector<std::string> {
+            if (const std::string why = mountedExt4Image(image, top, 16, "-b 1024 -I 128 -m 50"); !why.empty())
+                return {"skip", why};
+            writeBytes(name, old_);
+            if (::chown(top.c_str(), games, games) != 0 || ::chown(name.c_str(), group_.owner(), group_.owner()) != 0 ||
+                ::chmod(name.c_str(), 0666) != 0)
+                return {"cannot make the file"};
+            const int ended = orlunTest::inChild([&] {
+                if (!becomeGames() || !enterAUserNamespace())
+                    return int(cannotRun);
+                const std::string filler = top + "/filler";
+                const auto fillAtTheMark = [&, filled = false](const seccomp_data& call) mutable {
+                    if (!filled && std::strcmp(reinterpret_cast<const char*>(call.args[1]), mark) == 0) {
+                        filled = true;
+                        if (!filledUp(filler) || ::truncate(filler.c_str(), fs::file_size(filler) - c.freed) != 0)
+                            return EIO;
+                    }
+                    return 0;
+                };
+                if (!orlunTest::hookCalls({SYS_fsetxattr}, fillAtTheMark))
+                    return int(cannotRun);
+                return save(name, "new", isError(fileError::cannotWrite, name, ENOSPC));
+            });
+            std::vector<std::string> seen = {std::to_string(ended), readBytes(name)};
+            std::ranges::copy(namesIn(top), std::back_inserter(seen));
+            return seen;
+        });
+        ASSERT_FALSE(told.empty());
+        if (told[0] == "skip")
+            GTEST_SKIP() << told.at(1);
+        ASSERT_GE(told.size(), 2u) << told[0];
+        EXPECT_EQ(told[0], std::to_string(c.ended));
+        EXPECT_EQ(told[1], c.content);
+        EXPECT_EQ(std::vector<std::string>(told.begin() + 2, told.end()),
+                  (std::vector<std::string>{"filler", "kb.txt", "lost+found"}));
+    }
+}
+
+// A mark names the folder of the file, and where the file system gives a
+// file's attributes one block, a folder's path of some 4 KB leaves no room
+// for it however few attributes the file has: the save asked to remove
+// extended attributes, even from a file that had none. It says now that the
+// path is too long. The folder is on an ext4 image of 4 KB blocks.
+TEST_F(saveInPlace, aMarkTooLongForTheFileSystemIsToldSo)
+{
+    struct fileCase {
+        const char* what;
+        attributeMap attributes;
+    };
+    const fileCase cases[] = {
+        {"a file with no attributes", {}},
+        {"a file with attributes of its own", {{"user.team", std::string(200, 't')}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scratchFolder folder;
+        const std::string image = folder / "disk.img", top = folder / "disk";
+        fs::create_directory(top);
+        std::string deep = top;
+        while (deep.size() < 4000)
+            deep += "/" + std::string(std::min<std::size_t>(200, 4000 - deep.size()), 'd');
+        const std::string name = deep + "/kb.txt";
+        const auto told = toldByAChild([&]() -> std::vector<std::string> {
+            if (const std::string why = mountedExt4Image(image, top, 16, "-b 4096"); !why.empty())
+                return {"skip", why};
+            fs::create_directories(deep);
+            writeBytes(name, old_);
+            for (const auto& [attribute, value] : c.attributes)
+                if (::setxattr(name.c_str(), attribute.c_str(), value.data(), value.size(), 0) != 0)
+                    return {"cannot make the file"};
+            if (!group_.lend(deep, name).empty())
+                return {"cannot lend the file"};
+            const int ended = group_.asAGroupMember(
+                [&] { return save(name, "new", isError(fileError::cannotWrite, name, saveFailure::markTooLong)); });
+            std::vector<std::string> seen = {std::to_string(ended), readBytes(name),
+                                             extendedAttributesOf(name) == c.attributes ? "kept" : "changed"};
+            std::ranges::copy(namesIn(deep), std::back_inserter(seen));
+            return seen;
+        });
+        ASSERT_FALSE(told.empty());
+        if (told[0] == "skip")
+            GTEST_SKIP() << told.at(1);
+        ASSERT_GE(told.size(), 3u) << told[0];
+        EXPECT_EQ(told[0], std::to_string(refused));
+        EXPECT_EQ(told[1], old_);
+        EXPECT_EQ(told[2], "kept");
+        EXPECT_EQ(std::vector<std::string>(told.begin() + 3, told.end()), std::vector<std::string>{"kb.txt"});
+    }
 }

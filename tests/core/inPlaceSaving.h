@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -98,6 +100,47 @@ inline std::vector<std::string> toldByAChild(const std::function<std::vector<std
 inline bool mountsOfItsOwn()
 {
     return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// Mounts a new ext4 image of megabytes at top, made with the options of
+// mkfs.ext4, where only this process's mount namespace sees it; for a child
+// process (toldByAChild). Empty, or why it cannot be mounted here.
+inline std::string mountedExt4Image(const std::string& image, const std::string& top, int megabytes,
+                                    const std::string& options)
+{
+    const std::string made = "truncate -s " + std::to_string(megabytes) + "M '" + image + "' && mkfs.ext4 -q -F " +
+                             options + " '" + image + "' >/dev/null 2>&1 && mount -o loop '" + image + "' '" + top +
+                             "' 2>/dev/null";
+    if (!mountsOfItsOwn() || std::system(made.c_str()) != 0)
+        return "no ext4 image may be mounted here";
+    return {};
+}
+
+// Grows the file called name until the disk has no block left for this
+// process's user; false where something else stops it.
+inline bool filledUp(const std::string& name)
+{
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    // Large pieces, then a block at a time for what they leave.
+    for (const std::size_t piece : {std::size_t{1} << 16, std::size_t{1024}}) {
+        const std::string bytes(piece, 'x');
+        while (fd >= 0 && ::write(fd, bytes.data(), bytes.size()) > 0) {
+        }
+    }
+    const bool full = fd >= 0 && errno == ENOSPC;
+    if (fd >= 0)
+        ::close(fd);
+    return full;
+}
+
+// The names in the folder called path, sorted.
+inline std::vector<std::string> namesIn(const std::string& path)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(path))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 inline const std::string boxAndCup = "frame(\"box\", [s(f(\"color\", \"red\"), 0.9, native)]).\n"

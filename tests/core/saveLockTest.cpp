@@ -33,6 +33,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/time.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -130,23 +131,59 @@ protected:
         };
     }
 
+    // What a program that holds a lease of the file does once the kernel
+    // asks it to let the file go.
+    enum class whenAsked {
+        letsGo,
+        letsGoAfterAWhile,
+        keepsIt,
+        // While it keeps its lease of the file, another file takes the name, or none.
+        putsAnotherFileInItsPlace,
+        removesIt,
+    };
+
     // A program that holds a lease of the file (F_RDLCK, F_WRLCK), as a file
-    // server takes one for its client, until it is resumed; asked to let it
-    // go, it does at once where letsGo, else never.
-    std::function<int(const std::function<void()>&)> leaseHolder(int type, bool letsGo) const
+    // server takes one for its client, until it is resumed, and does what
+    // asked says when it is asked to let it go: at once, or a while after.
+    std::function<int(const std::function<void()>&)> leaseHolder(int type, whenAsked asked) const
     {
         return [=, this](const std::function<void()>& pause) {
             leased = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
-            struct sigaction asked{};
-            asked.sa_handler = letsGo ? +[](int) { ::fcntl(leased, F_SETLEASE, F_UNLCK); } : SIG_IGN;
-            asked.sa_flags = SA_RESTART; // the pause goes on
-            if (leased < 0 || ::sigaction(SIGIO, &asked, nullptr) != 0 || ::fcntl(leased, F_SETLEASE, type) != 0)
+            holder = {asked, name_.c_str(), other_.c_str()};
+            struct sigaction onAsked{}, afterAWhile{};
+            onAsked.sa_handler = asked == whenAsked::keepsIt ? SIG_IGN
+                                 : asked == whenAsked::letsGo ? +[](int) { holder.act(); }
+                                                              : +[](int) {
+                                                                    // Long after the save's first look.
+                                                                    const itimerval later{{0, 0}, {0, 300000}};
+                                                                    ::setitimer(ITIMER_REAL, &later, nullptr);
+                                                                };
+            afterAWhile.sa_handler = +[](int) { holder.act(); };
+            onAsked.sa_flags = afterAWhile.sa_flags = SA_RESTART; // the pause goes on
+            if (leased < 0 || ::sigaction(SIGIO, &onAsked, nullptr) != 0 ||
+                ::sigaction(SIGALRM, &afterAWhile, nullptr) != 0 || ::fcntl(leased, F_SETLEASE, type) != 0)
                 return int(cannotRun);
             pause();
             return 0;
         };
     }
-    static inline int leased = -1; // the lease holder's descriptor, for its signal handler
+    // For the lease holder's signal handlers.
+    struct leaseHolding {
+        whenAsked asked;
+        const char* name;
+        const char* other;
+        void act() const
+        {
+            if (asked == whenAsked::putsAnotherFileInItsPlace)
+                ::rename(other, name);
+            else if (asked == whenAsked::removesIt)
+                ::unlink(name);
+            else
+                ::fcntl(leased, F_SETLEASE, F_UNLCK);
+        }
+    };
+    static inline int leased = -1;
+    static inline leaseHolding holder{};
 
     // The file as lent again, holding the old content, and another program
     // that holds lock of it until resumed; null where it could not take it.
@@ -157,6 +194,7 @@ protected:
         return holding->paused() ? std::move(holding) : nullptr;
     }
 
+    const std::string other_ = folder_ / "other.txt";
     const std::string second_ = "a second save's content";
     const std::string others_ = "what another program put there";
 };
@@ -404,40 +442,96 @@ TEST_F(saveLocks, aTemporaryIsRemovedOnlyByASaveThatCanLockIt)
 // servers take them for their clients) was refused at once with "Resource
 // temporarily unavailable". The kernel asks that program to let the file go:
 // the save waits for it a little, then says so. A write lease keeps out even
-// the opening that tells whether the file may be written: said so at once.
+// the opening that tells whether the file may be written, and was refused
+// at once: it is waited for as well. Where the name means another file once
+// the lease is let go, or none, the save says so and leaves that be.
 TEST_F(saveLocks, anotherProgramsLeaseIsWaitedForAndToldAsSuch)
 {
     using namespace std::chrono_literals;
     struct leaseCase {
         const char* what;
         int type;
-        bool letsGo;
-        const char* refusal; // or null where it is saved
+        whenAsked asked;
+        const char* refusal; // the description, or null where it is saved
+        const char* reason;
+        std::vector<std::string> left; // in the folder afterwards
+        std::string content;           // of the file called as the file, where left
     };
+    const std::vector<std::string> theFile = {"kb.txt"};
     const leaseCase cases[] = {
-        {"a read lease let go when asked", F_RDLCK, true, nullptr},
-        {"a read lease kept", F_RDLCK, false, fileError::cannotWrite},
-        {"a write lease kept", F_WRLCK, false, fileError::cannotOpen},
+        {"a read lease let go when asked", F_RDLCK, whenAsked::letsGo, nullptr, nullptr, theFile, boxAndCup},
+        {"a read lease let go a while after", F_RDLCK, whenAsked::letsGoAfterAWhile, nullptr, nullptr, theFile,
+         boxAndCup},
+        {"a read lease kept", F_RDLCK, whenAsked::keepsIt, fileError::cannotWrite,
+         saveFailure::leasedByAnotherProgram, theFile, old_},
+        {"a write lease let go a while after", F_WRLCK, whenAsked::letsGoAfterAWhile, nullptr, nullptr, theFile,
+         boxAndCup},
+        {"a write lease kept", F_WRLCK, whenAsked::keepsIt, fileError::cannotOpen,
+         saveFailure::leasedByAnotherProgram, theFile, old_},
+        {"another file put in its place meanwhile", F_RDLCK, whenAsked::putsAnotherFileInItsPlace,
+         fileError::cannotWrite, saveFailure::replacedWhileSaved, theFile, others_},
+        {"removed meanwhile", F_RDLCK, whenAsked::removesIt, fileError::cannotWrite, saveFailure::replacedWhileSaved,
+         {}, ""},
     };
     skippedCases skipped;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         startAgain(old_);
-        pausedChild holding(leaseHolder(c.type, c.letsGo));
+        writeBytes(other_, others_);
+        ASSERT_TRUE(group_.give(other_));
+        pausedChild holding(leaseHolder(c.type, c.asked));
         if (!holding.paused()) {
             skipped.add(c.what, "no lease may be taken here (fs.leases-enable)");
             continue;
         }
+        const bool waited = c.asked != whenAsked::keepsIt;
         const int ended = asAGroupMember([&] {
-            return save(name_, boxAndCup, c.refusal ? isError(c.refusal, name_, saveFailure::leasedByAnotherProgram) : nullptr,
-                        fileSave::temporary::unnamedWherePossible, c.letsGo ? 10s : 100ms);
+            return save(name_, boxAndCup, c.refusal ? isError(c.refusal, name_, c.reason) : nullptr,
+                        fileSave::temporary::unnamedWherePossible, waited ? 10s : 100ms);
         });
         EXPECT_EQ(ended, c.refusal ? refused : saved);
         // Before the file is read here, which a kept write lease would hold up.
         EXPECT_EQ(holding.resume(), 0);
-        expectTheFileAsBefore(c.refusal ? old_ : boxAndCup);
-        EXPECT_FALSE(marked());
-        EXPECT_EQ(folder_.names(), std::vector<std::string>{"kb.txt"});
+        auto left = folder_.names();
+        std::erase(left, "other.txt");
+        EXPECT_EQ(left, c.left);
+        if (!c.left.empty()) {
+            EXPECT_EQ(readBytes(name_), c.content);
+            EXPECT_FALSE(marked());
+        }
+    }
+    if (skipped.any())
+        GTEST_SKIP() << skipped.why();
+}
+
+// Opening or merging a file of which another program holds a write lease
+// said "Resource temporarily unavailable" at once. The kernel has asked that
+// program to let the file go: it is waited for a moment, then told as such.
+TEST_F(saveLocks, aWriteLeaseIsWaitedForByReadersAndToldAsSuch)
+{
+    struct readerCase {
+        const char* what;
+        whenAsked asked;
+        bool merge;
+        std::string refusal; // empty where it is read
+    };
+    const readerCase cases[] = {
+        {"opened, let go a while after", whenAsked::letsGoAfterAWhile, false, ""},
+        {"merged, let go a while after", whenAsked::letsGoAfterAWhile, true, ""},
+        {"opened, kept", whenAsked::keepsIt, false, fileError::leasedWhileOpened},
+        {"merged, kept", whenAsked::keepsIt, true, fileError::leasedWhileOpened},
+    };
+    skippedCases skipped;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startAgain(boxAndCup);
+        pausedChild holding(leaseHolder(F_WRLCK, c.asked));
+        if (!holding.paused()) {
+            skipped.add(c.what, "no lease may be taken here (fs.leases-enable)");
+            continue;
+        }
+        EXPECT_EQ(refusalToOpen(name_, c.merge), c.refusal);
+        EXPECT_EQ(holding.resume(), 0);
     }
     if (skipped.any())
         GTEST_SKIP() << skipped.why();

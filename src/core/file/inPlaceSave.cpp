@@ -110,7 +110,7 @@ void inPlaceSave::markTheFile()
     if (!saveMark::set(file_, path_, copy_->name(), copy)) {
         const int why = errno;
         saveMark::clear(file_);
-        throw failure_.cannotWrite(whyNotMarked(why, copy));
+        throw notMarked(why, copy);
     }
     if (!file_.flush()) {
         const int why = errno;
@@ -122,15 +122,16 @@ void inPlaceSave::markTheFile()
 // The file system says "no space" both where the disk has no room for this
 // user and where the file's room for attributes is full, and gives a mark
 // that no file could hold "no space" too, or "too long".
-std::string inPlaceSave::whyNotMarked(int reason, const struct stat& copy) const
+fileError inPlaceSave::notMarked(int reason, const struct stat& copy) const
 {
     if (reason != ENOSPC && reason != E2BIG)
-        return std::strerror(reason);
+        return failure_.cannotWrite(reason);
     if (reason == ENOSPC)
         if (const int full = noBlockFor(copy_->content(), copy))
-            return std::strerror(full);
-    return saveMark::fitsOn(copy_->content(), path_, copy_->name(), copy) ? saveFailure::noRoomForMark
-                                                                         : saveFailure::markTooLong;
+            return failure_.cannotWrite(full);
+    return failure_.cannotWrite(saveMark::fitsOn(copy_->content(), path_, copy_->name(), copy)
+                                    ? saveFailure::noRoomForMark
+                                    : saveFailure::markTooLong);
 }
 
 inPlaceSave::~inPlaceSave()

@@ -16,6 +16,7 @@
 
 #include "checkedPath.h"
 #include "descriptor.h"
+#include "fileError.h"
 #include "oldContentCopy.h"
 #include "saveFailure.h"
 #include "saveTemporary.h"
@@ -51,8 +52,8 @@ public:
 private:
     void lock(std::chrono::milliseconds patience) const;
     void markTheFile();
-    // Why the mark could not be set, for the failure reason, with the copy of that status.
-    std::string whyNotMarked(int reason, const struct stat& copy) const;
+    // The failure of a mark refused for reason, beside the copy of that status.
+    fileError notMarked(int reason, const struct stat& copy) const;
     // 0, or why the old content could not be put back.
     int putBack() const;
     // Ends the save with the old content put back where it can be; 0, or why it could not be.
