@@ -55,6 +55,8 @@ int commonDialogs::messageBox(const std::string& title, const std::string& text,
 {
     QMessageBox box(iconFor(icon), QString::fromStdString(title), QString::fromStdString(text),
                     QMessageBox::NoButton, dialogParent());
+    // File names and what users typed are shown as written, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     const auto standard = buttonsFor(buttonSet);
     std::vector<QPushButton*> buttons;

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 
 #include "error.h"
@@ -55,6 +56,11 @@ void errorPresentationDialog::present(const std::string& message, const std::str
             where += (where.empty() ? "" : "::") + operation;
         box.setInformativeText(QStringLiteral("Raised by %1.").arg(QString::fromStdString(where)));
     }
+    // File names and what users typed are shown as written, never as markup.
+    box.setTextFormat(Qt::PlainText);
+    // Qt leaves the label it makes for the informative text to guess.
+    if (auto* below = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        below->setTextFormat(Qt::PlainText);
     box.exec();
 }
 

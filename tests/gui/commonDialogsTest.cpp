@@ -41,6 +41,23 @@ TEST(messageBox, escapePressesTheLastButton)
     EXPECT_EQ(commonDialogs::messageBox("Exit", "Sure?", 1, 2, 1, 0), 2);
 }
 
+TEST(messageBox, showsItsTextAsWritten)
+{
+    // File names, and a line break that markup would fold away.
+    const char* const texts[] = {
+        "The file /home/ann/<b>Q3 plan&#39;;touch PWNED;&#39;.txt was changed.",
+        "The file R&amp;D &lt;draft&gt;.txt was changed.",
+        "<p>Save before closing?</p>\nThe changes to <i>kb</i>.txt are lost otherwise.",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        auto shown = guiTest::answerNextMessageBox(1);
+        commonDialogs::messageBox("Close file", text, commonDialogs::iconQuestion, commonDialogs::buttonsYesNo, 1, 0);
+        ASSERT_TRUE(shown->shown);
+        EXPECT_EQ(shown->shownText, text);
+    }
+}
+
 TEST(fileNameDialog, yieldsTheChosenNameOrNothing)
 {
     QTemporaryDir dir;

@@ -1,6 +1,8 @@
 // The File commands driven through the real task window: menu items, keys and
 // tool bar buttons, the file-name dialog, the notices and the close question.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -9,18 +11,26 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 
+#include "checkedPath.h"
 #include "data_factFile.h"
+#include "descriptor.h"
 #include "directory.h"
 #include "engine.h"
 #include "errorPresentationDialog.h"
 #include "guiTestSupport.h"
+#include "oldContentCopy.h"
 #include "outputSink.h"
 #include "projectMenu.h"
+#include "saveMark.h"
 #include "stdioStream.h"
 #include "taskWindowSession.h"
 #include "toolbar.h"
@@ -540,6 +550,69 @@ INSTANTIATE_TEST_SUITE_P(fileCommands, unreadableFile,
                                            unreadableCase{"malformed", "malformedKnowledgeBase.txt",
                                                           {"line 3", "column 27"}}),
                          byName());
+
+// A file that an unfinished save cut: the refusal names the command that
+// keeps the file, and that command, pasted into a shell, does only that,
+// whatever the file's name looks like to a box that takes text for markup.
+TEST_F(fileCommands, theRefusalOfACutFileGivesACommandThatOnlyRemovesItsMark)
+{
+    const std::string name = "<b>Q3 plan&#39;;touch PWNED;&#39;.txt";
+    const std::string copyName = name + ".0123456789abcdef.orlun-backup";
+    ASSERT_TRUE(oldContentCopy::namedFor(copyName, name));
+    copyFixture("smallKnowledgeBase.txt", name);
+    writeFile(path(copyName), "the content from before the save");
+    {
+        const checkedPath at(path(name));
+        ASSERT_EQ(at.fault(), 0);
+        const descriptor file = at.open(O_RDONLY);
+        ASSERT_TRUE(file) << std::strerror(errno);
+        if (!saveMark::keptOn(file))
+            GTEST_SKIP() << "The file system keeps no extended attributes";
+        struct stat copy{};
+        ASSERT_EQ(::stat(path(copyName).c_str(), &copy), 0);
+        ASSERT_TRUE(saveMark::set(file, at, copyName, copy)) << std::strerror(errno);
+    }
+    const std::string fileBytes = bytesOf(path(name));
+    const std::string copyBytes = bytesOf(path(copyName));
+    const auto entries = [](const std::string& folder) {
+        return QDir(QString::fromStdString(folder))
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    };
+    const QStringList rootEntries = entries(root);
+
+    guiTest::answerNextFileDialog(name);
+    auto refusal = guiTest::dismissNextError();
+    issue(projectMenu::fileOpen, route::menu);
+    ASSERT_TRUE(refusal->shown);
+    expectOpenMenus(false);
+    const std::string shown = refusal->shownText;
+    EXPECT_EQ(shown, refusal->text);
+    EXPECT_NE(shown.find(path(copyName)), std::string::npos) << shown;
+
+    const std::size_t from = shown.find("setfattr -x ");
+    ASSERT_NE(from, std::string::npos) << shown;
+    const std::size_t to = shown.find("), which anyone", from);
+    ASSERT_NE(to, std::string::npos) << shown;
+    QProcess shell;
+    shell.setWorkingDirectory(QString::fromStdString(work));
+    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), QString::fromStdString(shown.substr(from, to - from))});
+    ASSERT_TRUE(shell.waitForFinished(10000));
+    EXPECT_EQ(shell.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+
+    EXPECT_EQ(bytesOf(path(name)), fileBytes);
+    EXPECT_EQ(bytesOf(path(copyName)), copyBytes);
+    EXPECT_EQ(entries(root), rootEntries);
+    EXPECT_EQ(entries(work), QStringList());
+    const ssize_t markSize = ::getxattr(path(name).c_str(), saveMark::attribute, nullptr, 0);
+    const int noMark = errno;
+    ASSERT_EQ(markSize, -1);
+    EXPECT_EQ(noMark, ENODATA);
+
+    // Unmarked, the file opens as it is.
+    openKnowledgeBase(name);
+    EXPECT_EQ(contentOf(*window->getDAL()), fixtureContent());
+}
 
 // Merge
 

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -107,12 +108,23 @@ std::string plain(const QString& text)
     return text.toStdString();
 }
 
+// What a label of the box, by Qt's name for it, displays; empty where it has none.
+std::string shownBy(QMessageBox* box, const char* labelName)
+{
+    auto* label = box->findChild<QLabel*>(QLatin1String(labelName));
+    return label ? displayedText(label) : std::string();
+}
+
 void recordBox(QMessageBox* box, messageBoxRecord& record)
 {
     record.shown = true;
     record.title = plain(box->windowTitle());
     record.text = plain(box->text());
     record.informativeText = plain(box->informativeText());
+    record.shownText = shownBy(box, "qt_msgbox_label");
+    if (record.shownText.empty() && !record.text.empty())
+        ADD_FAILURE() << "The message box \"" << record.title << "\" has no label that shows its text";
+    record.shownInformativeText = shownBy(box, "qt_msgbox_informativelabel");
     record.icon = box->icon();
     std::vector<std::pair<int, std::string>> ordered;
     for (QAbstractButton* b : box->buttons())
@@ -220,6 +232,21 @@ std::shared_ptr<fileDialogRecord> answerNextFileDialog(std::optional<std::string
         QMetaObject::invokeMethod(dialog, "accept");
     });
     return record;
+}
+
+std::string displayedText(QLabel* label)
+{
+    // The document Qt lays the text out in, which a label has once its text
+    // may be selected; filled in by the first layout.
+    const Qt::TextInteractionFlags flags = label->textInteractionFlags();
+    label->setTextInteractionFlags(flags | Qt::TextSelectableByMouse);
+    label->sizeHint();
+    const auto* laidOut = label->findChild<QTextDocument*>();
+    std::string shown = laidOut ? plain(laidOut->toPlainText()) : std::string();
+    label->setTextInteractionFlags(flags);
+    if (!laidOut)
+        ADD_FAILURE() << "The label \"" << plain(label->text()) << "\" has no laid out text";
+    return shown;
 }
 
 QWidget* findByText(QWidget* root, const QString& text)

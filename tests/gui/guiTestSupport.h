@@ -11,6 +11,7 @@
 
 #include <QString>
 
+class QLabel;
 class QWidget;
 
 namespace orlun {
@@ -34,6 +35,9 @@ struct messageBoxRecord {
     std::string title;
     std::string text;
     std::string informativeText;
+    // What the box's labels display of text and informativeText.
+    std::string shownText;
+    std::string shownInformativeText;
     int icon = 0; // QMessageBox::Icon
     std::vector<std::string> buttons; // captions in position order
 };
@@ -53,6 +57,10 @@ struct fileDialogRecord {
 // Types fileName into the next file dialog and accepts it, or cancels it when
 // fileName is empty.
 std::shared_ptr<fileDialogRecord> answerNextFileDialog(std::optional<std::string> fileName);
+
+// The text that label displays, as a user selecting all of it copies it:
+// its markup applied where Qt takes the text for rich text.
+std::string displayedText(QLabel* label);
 
 // The first widget under root whose caption or text is text ("&" ignored):
 // buttons, check and radio buttons, labels, group boxes.

@@ -121,3 +121,23 @@ TEST(realControlValidation, okRefusesTextThatIsNoRealAndTheDialogStaysOpen)
     EXPECT_EQ(accepted, 0.0);
     EXPECT_EQ(guiTest::pendingModalActions(), 0);
 }
+
+TEST(realControlValidation, theRefusalShowsTheTypedTextAsWritten)
+{
+    for (const char* typed : {"<b>7</b>", "7&lt;8", "&#55;"}) {
+        SCOPED_TRACE(typed);
+        std::shared_ptr<guiTest::messageBoxRecord> refusal;
+        guiTest::onNextModal([&](QWidget* modal) {
+            auto* d = dynamic_cast<realDialog*>(modal);
+            ASSERT_NE(d, nullptr);
+            QTest::keyClicks(d->field, typed);
+            refusal = guiTest::answerNextMessageBox(1);
+            QTest::mouseClick(d->ok, Qt::LeftButton);
+            QTest::mouseClick(d->cancel, Qt::LeftButton);
+        });
+        (new realDialog(nullptr))->show();
+        ASSERT_TRUE(refusal && refusal->shown);
+        EXPECT_EQ(refusal->shownText,
+                  "\"" + std::string(typed) + "\" is not a real number.\nEnter a number such as 0.75 or 1.5e-3.");
+    }
+}
