@@ -852,20 +852,11 @@ TEST_F(saveInPlace, aFileWithNoRoomForTheMarkIsToldSoWhereOnlyRootsBlocksAreLeft
                 return int(cannotRun);
             return save(name, "new", isError(fileError::cannotWrite, name, saveFailure::noRoomForMark));
         });
-        std::vector<std::string> seen = {std::to_string(ended), readBytes(name),
-                                         extendedAttributesOf(name) == before ? "kept" : "changed"};
-        std::ranges::copy(namesIn(top), std::back_inserter(seen));
-        return seen;
+        return whatTheSaveLeft(ended, name, before, top);
     });
-    ASSERT_FALSE(told.empty());
-    if (told[0] == "skip")
+    if (!told.empty() && told[0] == "skip")
         GTEST_SKIP() << told.at(1);
-    ASSERT_GE(told.size(), 3u) << told[0];
-    EXPECT_EQ(told[0], std::to_string(refused));
-    EXPECT_EQ(told[1], old_);
-    EXPECT_EQ(told[2], "kept");
-    EXPECT_EQ(std::vector<std::string>(told.begin() + 3, told.end()),
-              (std::vector<std::string>{"filler", "kb.txt", "lost+found"}));
+    expectTheSaveLeft(told, refused, old_, {"filler", "kb.txt", "lost+found"});
 }
 
 // Whether the disk had room for the mark was judged by who the saver was:
@@ -918,18 +909,11 @@ TEST_F(saveInPlace, aDiskFullForRootOfAUserNamespaceIsToldSo)
                     return int(cannotRun);
                 return save(name, "new", isError(fileError::cannotWrite, name, ENOSPC));
             });
-            std::vector<std::string> seen = {std::to_string(ended), readBytes(name)};
-            std::ranges::copy(namesIn(top), std::back_inserter(seen));
-            return seen;
+            return whatTheSaveLeft(ended, name, {}, top);
         });
-        ASSERT_FALSE(told.empty());
-        if (told[0] == "skip")
+        if (!told.empty() && told[0] == "skip")
             GTEST_SKIP() << told.at(1);
-        ASSERT_GE(told.size(), 2u) << told[0];
-        EXPECT_EQ(told[0], std::to_string(c.ended));
-        EXPECT_EQ(told[1], c.content);
-        EXPECT_EQ(std::vector<std::string>(told.begin() + 2, told.end()),
-                  (std::vector<std::string>{"filler", "kb.txt", "lost+found"}));
+        expectTheSaveLeft(told, c.ended, c.content, {"filler", "kb.txt", "lost+found"});
     }
 }
 
@@ -969,18 +953,10 @@ TEST_F(saveInPlace, aMarkTooLongForTheFileSystemIsToldSo)
                 return {"cannot lend the file"};
             const int ended = group_.asAGroupMember(
                 [&] { return save(name, "new", isError(fileError::cannotWrite, name, saveFailure::markTooLong)); });
-            std::vector<std::string> seen = {std::to_string(ended), readBytes(name),
-                                             extendedAttributesOf(name) == c.attributes ? "kept" : "changed"};
-            std::ranges::copy(namesIn(deep), std::back_inserter(seen));
-            return seen;
+            return whatTheSaveLeft(ended, name, c.attributes, deep);
         });
-        ASSERT_FALSE(told.empty());
-        if (told[0] == "skip")
+        if (!told.empty() && told[0] == "skip")
             GTEST_SKIP() << told.at(1);
-        ASSERT_GE(told.size(), 3u) << told[0];
-        EXPECT_EQ(told[0], std::to_string(refused));
-        EXPECT_EQ(told[1], old_);
-        EXPECT_EQ(told[2], "kept");
-        EXPECT_EQ(std::vector<std::string>(told.begin() + 3, told.end()), std::vector<std::string>{"kb.txt"});
+        expectTheSaveLeft(told, refused, old_, {"kb.txt"});
     }
 }

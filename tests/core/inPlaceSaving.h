@@ -11,9 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "attributeTesting.h"
 #include "data_factFile.h"
 #include "factFileTesting.h"
 #include "file.h"
@@ -141,6 +144,32 @@ inline std::vector<std::string> namesIn(const std::string& path)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// What a save on a file system that only a child process sees left, as the
+// child tells it (toldByAChild): how it ended, the content of the file called
+// name, whether its extended attributes are still before, and the names in
+// its folder.
+inline std::vector<std::string> whatTheSaveLeft(int ended, const std::string& name,
+                                                const std::map<std::string, std::string>& before,
+                                                const std::string& folder)
+{
+    std::vector<std::string> left = {std::to_string(ended), readBytes(name),
+                                     attributeTesting::extendedAttributesOf(name) == before ? "kept" : "changed"};
+    std::ranges::copy(namesIn(folder), std::back_inserter(left));
+    return left;
+}
+
+// Expects what whatTheSaveLeft() told: the file holding content, with its
+// attributes as before, beside names.
+inline void expectTheSaveLeft(const std::vector<std::string>& told, int ended, const std::string& content,
+                              const std::vector<std::string>& names)
+{
+    ASSERT_GE(told.size(), 3u) << (told.empty() ? "nothing told" : told[0]);
+    EXPECT_EQ(told[0], std::to_string(ended));
+    EXPECT_EQ(told[1], content);
+    EXPECT_EQ(told[2], "kept");
+    EXPECT_EQ(std::vector<std::string>(told.begin() + 3, told.end()), names);
 }
 
 inline const std::string boxAndCup = "frame(\"box\", [s(f(\"color\", \"red\"), 0.9, native)]).\n"

@@ -24,8 +24,9 @@ public:
     using readCall = std::function<ssize_t(int fd, char* into, std::size_t n)>;
 
     // Raises fileError when the file cannot be opened, is not a regular file,
-    // is reached by a link that another user planted in a shared folder, or
-    // is being saved into.
+    // is reached by a link that another user planted in a shared folder, is
+    // kept closed by another program's lease for longer than a moment, or is
+    // being saved into.
     explicit inputFile(std::string fileName, readCall read = {});
     inputFile(const inputFile&) = delete;
     inputFile& operator=(const inputFile&) = delete;
