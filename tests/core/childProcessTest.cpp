@@ -91,7 +91,7 @@ bool haveADebugger()
 
 // A pipe that no one writes into: a read of it waits for good.
 struct silentPipe {
-    silentPipe() { EXPECT_EQ(::pipe(ends), 0); }
+    silentPipe() { EXPECT_EQ(::pipe2(ends, O_CLOEXEC), 0); }
     ~silentPipe() { ::close(ends[0]), ::close(ends[1]); }
     [[noreturn]] void readForGood() const
     {
