@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libbenchmark-dev libabsl-dev
   fonts-wine fontconfig
   attr
+  gdb
 )
 
 missing=()

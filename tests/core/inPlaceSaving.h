@@ -13,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,8 @@ inline bool enterAUserNamespace()
 // What body tells, run in a child process: for what the test's own process
 // must not do (become another user, hide /proc, mount a file system of its
 // own), with what the child saw brought back, one text for each thing.
-inline std::vector<std::string> toldByAChild(const std::function<std::vector<std::string>()>& body)
+inline std::vector<std::string> toldByAChild(const std::function<std::vector<std::string>()>& body,
+                                             std::source_location where = std::source_location::current())
 {
     const int told = ::memfd_create("told", MFD_CLOEXEC);
     if (told < 0) {
@@ -87,7 +89,7 @@ inline std::vector<std::string> toldByAChild(const std::function<std::vector<std
         for (const std::string& each : body())
             all.append(each).append(1, '\0');
         return ::pwrite(told, all.data(), all.size(), 0) == static_cast<ssize_t>(all.size()) ? 0 : int(cannotRun);
-    });
+    }, nullptr, where);
     std::vector<std::string> texts;
     std::string all(static_cast<std::size_t>(::lseek(told, 0, SEEK_END)), '\0');
     if (ended == 0 && ::pread(told, all.data(), all.size(), 0) == static_cast<ssize_t>(all.size()))
@@ -200,7 +202,11 @@ protected:
             GTEST_SKIP() << why;
     }
 
-    int asAGroupMember(const std::function<int()>& body) const { return group_.asAGroupMember(body); }
+    int asAGroupMember(const std::function<int()>& body,
+                       std::source_location where = std::source_location::current()) const
+    {
+        return group_.asAGroupMember(body, where);
+    }
 
     // Killed after the first write of content, as the group member.
     void cutSave(const std::string& name, const std::string& content) const

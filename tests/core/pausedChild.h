@@ -1,17 +1,20 @@
 #pragma once
 // A part of a test run in a child process that stops half-way until the test
 // lets it go on, so the test can act while the child is in the middle of
-// something (holds a file, a lock).
+// something (holds a file, a lock). Its waits are bounded as inChild's.
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <source_location>
 #include <system_error>
 
 #include "childProcess.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/prctl.h>
 #include <sys/types.h>
@@ -29,10 +32,14 @@ public:
     // Runs body(pause) in a child process; body calls pause() once, where it
     // must wait. inAnotherPidNamespace: body runs as the first process of a
     // PID namespace of its own, where the process numbers of this one mean
-    // nothing, and ends the child as it ends itself.
+    // nothing, and ends the child as it ends itself. Refused, as inChild is,
+    // where this process has other threads.
     explicit pausedChild(std::function<int(const std::function<void()>& pause)> body,
-                         bool inAnotherPidNamespace = false)
+                         bool inAnotherPidNamespace = false,
+                         std::source_location where = std::source_location::current())
+        : started_(where)
     {
+        childDetail::refuseWithThreads("pausedChild", where);
         int toChild[2], fromChild[2];
         if (::pipe2(toChild, O_CLOEXEC) != 0)
             throw std::system_error(errno, std::generic_category(), "pipe");
@@ -52,7 +59,11 @@ public:
                 if (::write(fromChild[1], &c, 1) != 1 || ::read(toChild[0], &c, 1) != 1)
                     ::_exit(notRun); // without the test, the body must not go on
             };
-            const auto run = [&] { return body(pause); };
+            const auto patience = childPatience;
+            const auto run = [&] {
+                childPatience = patience;
+                return body(pause);
+            };
             if (!inAnotherPidNamespace) {
                 int status = notRun;
                 try {
@@ -61,6 +72,8 @@ public:
                 }
                 ::_exit(status); // the test runner must not go on in the child
             }
+            // The test's own waits bound this one: they end the whole group.
+            childPatience = std::chrono::hours(24 * 365);
             endAs(::unshare(CLONE_NEWPID) == 0 ? inChild(run) : notRun);
         }
         const int error = errno;
@@ -76,7 +89,10 @@ public:
     }
     ~pausedChild()
     {
-        kill();
+        if (state_ != over) {
+            signalAll();
+            ended("waited for its end after SIGKILL, as it was dropped", std::source_location::current(), false);
+        }
         closePipes();
     }
     pausedChild(const pausedChild&) = delete;
@@ -84,9 +100,21 @@ public:
 
     // Waits until body has reached pause(); false where it ended before, or
     // where it no longer waits there.
-    bool paused()
+    bool paused(std::source_location where = std::source_location::current())
     {
         if (state_ == starting) {
+            const auto deadline = childDetail::clock::now() + childPatience;
+            pollfd toldOf{fromChild_, POLLIN, 0};
+            int ready = 0;
+            do {
+                ready = ::poll(&toldOf, 1, childDetail::milliseconds(deadline - childDetail::clock::now()));
+            } while (ready < 0 && errno == EINTR);
+            if (ready == 0) {
+                state_ = over;
+                status_ = childDetail::overstayed(child_, true, "waited for it to reach pause()", started_, where,
+                                                  true);
+                return false;
+            }
             char c = 0;
             state_ = ::read(fromChild_, &c, 1) == 1 ? waiting : unpaused;
         }
@@ -95,25 +123,34 @@ public:
 
     // Lets it go on and waits for its end: its exit status, or -signal where
     // a signal ended it.
-    int resume()
+    int resume(std::source_location where = std::source_location::current())
+    {
+        goOn(where);
+        return ended("waited for its end after resume()", where);
+    }
+
+    // Lets it go on without waiting for it: resume() or kill() then waits
+    // for its end.
+    void goOn(std::source_location where = std::source_location::current())
     {
         // Only written while it waits to read it, so the write cannot raise SIGPIPE.
         const char go = 'g';
-        if (paused() && ::write(toChild_, &go, 1) != 1)
-            return kill();
+        if (paused(where) && ::write(toChild_, &go, 1) != 1) {
+            kill(where);
+            return;
+        }
+        if (state_ == waiting)
+            state_ = unpaused;
         // A second pause() then finds the test gone, and ends it.
-        ::close(toChild_), toChild_ = -1;
-        return ended();
+        if (toChild_ >= 0)
+            ::close(toChild_), toChild_ = -1;
     }
 
     // Kills it with SIGKILL where it has not ended; returns as resume().
-    int kill()
+    int kill(std::source_location where = std::source_location::current())
     {
-        if (state_ != over) {
-            ::kill(-child_, SIGKILL);
-            ::kill(child_, SIGKILL); // where the body has left the group
-        }
-        return ended();
+        signalAll();
+        return ended("waited for its end after SIGKILL", where);
     }
 
 private:
@@ -130,13 +167,19 @@ private:
         ::_exit(status);
     }
 
-    int ended()
+    void signalAll()
     {
         if (state_ != over) {
-            int status = 0;
-            ::waitpid(child_, &status, 0);
-            status_ = WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
+            ::kill(-child_, SIGKILL);
+            ::kill(child_, SIGKILL); // where the body has left the group
+        }
+    }
+
+    int ended(const char* what, const std::source_location& where, bool mayThrow = true)
+    {
+        if (state_ != over) {
             state_ = over;
+            status_ = childDetail::ended(child_, true, what, started_, where, mayThrow);
         }
         return status_;
     }
@@ -149,6 +192,7 @@ private:
             ::close(fromChild_), fromChild_ = -1;
     }
 
+    std::source_location started_;
     pid_t child_ = -1;
     int toChild_ = -1;
     int fromChild_ = -1;

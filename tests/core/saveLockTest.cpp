@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -362,14 +361,19 @@ TEST_F(saveLocks, aSaveIntoTheFileWaitsForAProgramThatLetsGo)
     using namespace std::chrono_literals;
     for (const auto& c : otherLocks) {
         SCOPED_TRACE(c.what);
-        const auto holding = lockedByAnotherProgram(c);
-        ASSERT_TRUE(holding);
-        auto lettingGo = std::async(std::launch::async, [&] {
-            std::this_thread::sleep_for(200ms);
-            return holding->resume();
+        startAgain(old_);
+        // It lets go by itself: a thread here that let it go would run as the
+        // save's process is forked.
+        pausedChild holding([&, holder = lockHolder(c.command, c.type)](const std::function<void()>& pause) {
+            return holder([&] {
+                pause();
+                std::this_thread::sleep_for(200ms);
+            });
         });
+        ASSERT_TRUE(holding.paused());
+        holding.goOn();
         EXPECT_EQ(asAGroupMember([&] { return save(name_, boxAndCup); }), saved);
-        EXPECT_EQ(lettingGo.get(), 0);
+        EXPECT_EQ(holding.resume(), 0);
         expectTheFileAsBefore(boxAndCup);
         EXPECT_FALSE(marked());
         EXPECT_EQ(folder_.names(), std::vector<std::string>{"kb.txt"});

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -121,9 +122,10 @@ public:
     }
 
     // Runs body in a child process as the member.
-    int asAGroupMember(const std::function<int()>& body) const
+    int asAGroupMember(const std::function<int()>& body,
+                       std::source_location where = std::source_location::current()) const
     {
-        return orlunTest::inChild([&] { return becomeAMember() ? body() : int(cannotRun); });
+        return orlunTest::inChild([&] { return becomeAMember() ? body() : int(cannotRun); }, nullptr, where);
     }
 
     gid_t users() const { return users_; }

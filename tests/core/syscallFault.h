@@ -172,12 +172,14 @@ inline bool killAtCall(long nr)
 // used; the answer may make any call itself, hooked ones too, but must not
 // wait for what the waiting thread holds. A signal handled while the call
 // waits interrupts it; where the call restarts (SA_RESTART), answer is asked
-// again. Processes forked by a hooked thread are hooked too, but answered
-// here, where their pointers mean nothing; once this process has ended,
-// their hooked calls wait for good, as they hold the listener too. One hook
-// per process: a second one returns false. For a child process (inChild)
-// only: the filter cannot be taken off. false where no such hook can be
-// installed here.
+// again. The answer's thread stays, so the process may fork no more
+// (inChild refuses); the answer may start a program (inProgram), which is not
+// hooked. A program started by a hooked thread is hooked too, but answered
+// here, where its pointers mean nothing; once this process has ended, its
+// hooked calls wait for good, as it holds the listener too. One hook per
+// process: a second one returns false. For a child process (inChild) only:
+// the filter cannot be taken off. false where no such hook can be installed
+// here.
 inline bool hookCalls(std::initializer_list<long> nrs, std::function<int(const seccomp_data& call)> answer)
 {
     const auto program = syscallFaultDetail::filterFor(nrs, SECCOMP_RET_USER_NOTIF);

@@ -270,10 +270,13 @@ TEST(syscallFault, aHookedCallWaitsForTheAnswer)
              });
          },
          false, 0, {0, 0, 0, 0, 0, 0}, true},
-        {"the answer forks a process that makes the file",
+        // A fork here, with the listener's thread running, would be refused.
+        {"the answer starts a program that makes the file",
          [&](int folder, int) {
              return hookCalls({SYS_openat}, [=](const seccomp_data& call) {
-                 return pathOf(call) != "made" || inChild([=] { return make(folder) ? 0 : 1; }) == 0 ? 0 : EIO;
+                 return pathOf(call) != "made" || orlunTest::inProgram({"sh", "-c", "set -C && : >made"}, folder) == 0
+                            ? 0
+                            : EIO;
              });
          },
          false, 0, {0, 0, 0, 0, 0, 0}, true},
