@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QShortcut>

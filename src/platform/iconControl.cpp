@@ -11,6 +11,8 @@ constexpr int iconSide = 32;
 iconControl::iconControl(containerWindow* container, const QIcon& icon)
     : QLabel(container ? container->containerWidget() : nullptr), control(this)
 {
+    // A picture; but should a text ever reach it, it is shown as written.
+    setTextFormat(Qt::PlainText);
     setIcon(icon);
 }
 

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
+#include <stdexcept>
 #include <vector>
 
 #include "childProcess.h"
@@ -16,6 +16,7 @@
 #include "syscallFault.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -51,6 +52,49 @@ failures failuresOf(const std::function<void()>& call)
         seen.messages.emplace_back(reported.GetTestPartResult(each).message());
     return seen;
 }
+
+// A second thread of this process, parked until it goes: once made, it
+// holds no lock of anyone's, so that even a fork that the refusal under test
+// failed to stop could not leave its child waiting for one. It allocates
+// nothing, or it would leave an arena of its own behind, where the
+// allocations of later tests' children escape the limits that they set.
+class parkedThread {
+public:
+    parkedThread()
+    {
+        if (::pipe2(started_, O_CLOEXEC) != 0 || ::pipe2(release_, O_CLOEXEC) != 0 ||
+            ::pthread_create(&thread_, nullptr, park, this) != 0)
+            throw std::runtime_error("no second thread may be started");
+        // Its start, in the runtime's locks, is over once it has said so.
+        pollfd said{started_[0], POLLIN, 0};
+        char c;
+        if (::poll(&said, 1, 10000) != 1 || ::read(started_[0], &c, 1) != 1)
+            throw std::runtime_error("the second thread did not start");
+    }
+    ~parkedThread()
+    {
+        ::close(release_[1]);
+        ::pthread_join(thread_, nullptr);
+        for (const int fd : {started_[0], started_[1], release_[0]})
+            ::close(fd);
+    }
+    parkedThread(const parkedThread&) = delete;
+    parkedThread& operator=(const parkedThread&) = delete;
+
+private:
+    static void* park(void* self)
+    {
+        const auto* parked = static_cast<parkedThread*>(self);
+        char c = 'p';
+        if (::write(parked->started_[1], &c, 1) == 1)
+            (void)::read(parked->release_[0], &c, 1); // until the other end is closed
+        return nullptr;
+    }
+
+    int started_[2] = {-1, -1};
+    int release_[2] = {-1, -1};
+    pthread_t thread_{};
+};
 
 // This file's name and a line of it, as a report names a place.
 std::string placeAt(int line)
@@ -240,36 +284,20 @@ TEST(childProcess, aChildWhoseOwnChildOverstaysEndsSo)
 // elsewhere by ending that process.
 TEST(childProcess, noChildIsForkedFromAProcessOfSeveralThreads)
 {
-    // A thread that allocates nothing: one that did would leave an arena of
-    // its own behind, where the allocations of later tests' children escape
-    // the limits that those children set.
-    int release[2];
-    ASSERT_EQ(::pipe2(release, O_CLOEXEC), 0);
-    pthread_t other;
-    ASSERT_EQ(::pthread_create(
-                  &other, nullptr,
-                  [](void* from) -> void* {
-                      char c;
-                      (void)::read(*static_cast<int*>(from), &c, 1); // until the end is closed
-                      return nullptr;
-                  },
-                  &release[0]),
-              0);
     pid_t forked = 0;
     int refusedAt = 0;
-    const failures seen[] = {
-        failuresOf([&] {
+    std::vector<failures> seen;
+    {
+        const parkedThread other;
+        seen.push_back(failuresOf([&] {
             refusedAt = __LINE__ + 1;
             inChild([] { return 0; }, &forked);
-        }),
-        failuresOf([&] {
+        }));
+        seen.push_back(failuresOf([&] {
             refusedAt = __LINE__ + 1;
             pausedChild child([](const std::function<void()>&) { return 0; });
-        }),
-    };
-    ::close(release[1]);
-    ::pthread_join(other, nullptr);
-    ::close(release[0]);
+        }));
+    }
     EXPECT_EQ(forked, 0) << "a child was forked";
     for (const failures& s : seen) {
         EXPECT_TRUE(s.ended);
@@ -281,7 +309,6 @@ TEST(childProcess, noChildIsForkedFromAProcessOfSeveralThreads)
         << seen[1].messages[0];
 
     constexpr int cannotHook = 100;
-    const auto anotherThread = [] { std::thread([] { for (;;) ::pause(); }).detach(); };
     struct threadCase {
         const char* what;
         std::function<int()> fork; // in a child, with a second thread
@@ -289,8 +316,8 @@ TEST(childProcess, noChildIsForkedFromAProcessOfSeveralThreads)
     };
     const threadCase cases[] = {
         {"a thread of the test's own",
-         [&] {
-             anotherThread();
+         [] {
+             const parkedThread other;
              return inChild([] { return 0; });
          },
          orlunTest::forkRefused},
@@ -302,8 +329,8 @@ TEST(childProcess, noChildIsForkedFromAProcessOfSeveralThreads)
          },
          orlunTest::forkRefused},
         {"a program started all the same",
-         [&] {
-             anotherThread();
+         [] {
+             const parkedThread other;
              return orlunTest::inProgram({"true"});
          },
          0},

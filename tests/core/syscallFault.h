@@ -187,13 +187,20 @@ inline bool hookCalls(std::initializer_list<long> nrs, std::function<int(const s
         return false;
     // Started before the filter, so that it is not filtered itself.
     std::promise<int> listening;
+    std::promise<void> started;
+    std::future<void> running = started.get_future();
     try {
-        std::thread([answer = std::move(answer), listener = listening.get_future()]() mutable {
+        std::thread([answer = std::move(answer), listener = listening.get_future(),
+                     started = std::move(started)]() mutable {
+            started.set_value();
             syscallFaultDetail::answerCalls(listener.get(), answer);
         }).detach();
     } catch (const std::system_error&) {
         return false;
     }
+    // Waited for, so that no call of this thread's meets the other one still
+    // starting, inside the locks of the runtime.
+    running.wait();
     const int listener = syscallFaultDetail::install(program, SECCOMP_FILTER_FLAG_NEW_LISTENER);
     listening.set_value(listener);
     return listener >= 0;

@@ -76,3 +76,14 @@ TEST(aboutBox, fillsTheFileVersionLineByTheTemplateRules)
                                                       "Copyright: {LegalCopyright}"}));
     fileVersion::resetProgramBlock();
 }
+
+// The icon control is a label: a text that reaches it, as any label's, is
+// shown as written, never taken for markup.
+TEST(iconControlText, isShownAsWritten)
+{
+    iconControl icon(nullptr, QIcon());
+    for (const std::string text : {"<b>Q3 plan&#39;;touch PWNED;&#39;.txt", "R&amp;D &lt;draft&gt;.txt"}) {
+        icon.setText(QString::fromStdString(text));
+        EXPECT_EQ(guiTest::displayedText(&icon), text);
+    }
+}
