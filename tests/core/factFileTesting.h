@@ -23,6 +23,16 @@ namespace factFileTesting {
 
 namespace fs = std::filesystem;
 
+// The names in the folder called path, sorted.
+inline std::vector<std::string> namesIn(const fs::path& path)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(path))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 class scratchFolder {
 public:
     scratchFolder()
@@ -43,14 +53,7 @@ public:
     std::string operator/(const std::string& name) const { return (path_ / name).string(); }
     const fs::path& path() const { return path_; }
     // The names in the folder, sorted.
-    std::vector<std::string> names() const
-    {
-        std::vector<std::string> all;
-        for (const auto& entry : fs::directory_iterator(path_))
-            all.push_back(entry.path().filename().string());
-        std::sort(all.begin(), all.end());
-        return all;
-    }
+    std::vector<std::string> names() const { return namesIn(path_); }
 
 private:
     fs::path path_;

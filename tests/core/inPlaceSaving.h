@@ -138,16 +138,6 @@ inline bool filledUp(const std::string& name)
     return full;
 }
 
-// The names in the folder called path, sorted.
-inline std::vector<std::string> namesIn(const std::string& path)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // What a save on a file system that only a child process sees left, as the
 // child tells it (toldByAChild): how it ended, the content of the file called
 // name, whether its extended attributes are still before, and the names in

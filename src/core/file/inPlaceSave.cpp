@@ -102,11 +102,8 @@ void inPlaceSave::markTheFile()
         oldContentInTheCopy_ = std::current_exception();
     }
     struct stat copy{};
-    if (::fstat(copy_->content().get(), &copy) != 0) {
-        const int why = errno;
-        saveMark::clear(file_);
-        throw failure_.cannotWrite(why);
-    }
+    if (::fstat(copy_->content().get(), &copy) != 0)
+        throw failure_.cannotWrite(errno);
     if (!saveMark::set(file_, path_, copy_->name(), copy)) {
         const int why = errno;
         saveMark::clear(file_);
